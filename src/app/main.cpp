@@ -1,0 +1,31 @@
+// Clavenote: a music tutor for piano students.
+#include <QApplication>
+
+#include "platform/canvas.h"
+#include "platform/message_box.h"
+#include "platform/pictures.h"
+#include "platform/single_instance.h"
+#include "shell/main_window.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("clavenote"));
+    QApplication::setApplicationDisplayName(QStringLiteral("A Clavenote"));
+    cn::platform::install_font_substitutes();
+
+    cn::platform::SingleInstance instance;
+    if (instance.another_copy_running()) {
+        QApplication::setApplicationDisplayName(QStringLiteral("A Clavenote "));
+        cn::platform::message_box(QStringLiteral("A Clavenote Already Running!"));
+        instance.ask_running_copy_to_come_forward();
+        return 0;
+    }
+    instance.become_the_running_copy();
+
+    cn::MainWindow window;
+    QObject::connect(&instance, &cn::platform::SingleInstance::come_forward_requested, &window,
+                     &cn::MainWindow::come_forward);
+    window.load();
+    window.showMaximized();
+    return app.exec();
+}

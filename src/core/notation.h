@@ -1,0 +1,38 @@
+// Staves, clefs and whole notes drawn with lines and ellipses, and the 16-colour
+// palette every drawing colour is chosen from.
+#pragma once
+
+#include <string>
+
+#include "core/surface.h"
+
+namespace cn {
+
+// Palette index 0..15 to colour; indices outside the range wrap into it.
+Rgb palette_colour(int index);
+
+// The lesson windows' scale: 0,0 to 9600,6690.
+inline constexpr double activity_scale_width = 9600;
+inline constexpr double activity_scale_height = 6690;
+inline constexpr int staff_top = 1470;
+inline constexpr int staff_line_spacing = 420;
+inline constexpr int staff_step = 210;
+inline constexpr int default_staff_width = 9585;
+
+void set_activity_scale(Surface& s);
+
+// Five lines and the two end bars; width 0 means 9585.
+void draw_staff(int top, int colour, int left, Surface& s, int width);
+// A bass or treble clef, whole (stage 0) or up to a stage 1..8.
+void draw_clef(int top, int colour, int stage, int left, Surface& s, bool bass);
+// A whole note with its ledger lines or line through the hole, an optional bar
+// line after it, and the accidental signs of the spelled name.
+void draw_whole_note(Surface& s, int x, int y, const std::string& name, int hole, int note,
+                     int line, bool bar);
+// The same shifted down by offset: the ledger lines are worked out from y itself.
+void draw_whole_note_offset(Surface& s, int x, int y, const std::string& name, int hole,
+                            int note, int line, bool bar, int offset);
+void draw_sharp(int x, int y, Surface& s);
+void draw_flat(int x, int y, Surface& s);
+
+}  // namespace cn

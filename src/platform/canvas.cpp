@@ -1,0 +1,181 @@
+#include "platform/canvas.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <cmath>
+
+namespace cn::platform {
+
+QColor to_qcolor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+Rgb from_qcolor(const QColor& c) {
+    return Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+               static_cast<std::uint8_t>(c.blue())};
+}
+
+void install_font_substitutes() {
+    QFont::insertSubstitutions(QStringLiteral("Arial"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+}
+
+QFont to_qfont(const FontSpec& f) {
+    QFont font(QString::fromStdString(f.family));
+    font.setPointSizeF(f.point_size > 0 ? f.point_size : 8.25);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    return font;
+}
+
+// ---- ImageSurface ---------------------------------------------------------------
+
+ImageSurface::ImageSurface(QSize logical_size, qreal device_pixel_ratio) {
+    resize(logical_size, device_pixel_ratio);
+    reset_scale();
+}
+
+void ImageSurface::resize(QSize logical_size, qreal device_pixel_ratio) {
+    logical_ = logical_size.expandedTo(QSize(1, 1));
+    dpr_ = device_pixel_ratio > 0 ? device_pixel_ratio : 1.0;
+    const QSize device = (QSizeF(logical_) * dpr_).toSize().expandedTo(QSize(1, 1));
+    if (image_.size() != device) {
+        QImage grown(device, QImage::Format_ARGB32_Premultiplied);
+        grown.fill(to_qcolor(back_colour()));
+        if (!image_.isNull()) {
+            QPainter p(&grown);
+            p.drawImage(0, 0, image_);
+        }
+        image_ = grown;
+        image_.setDevicePixelRatio(dpr_);
+    }
+    if (!has_user_scale()) set_scale_rect({0, 0, logical_.width() * 15.0, logical_.height() * 15.0});
+}
+
+QPointF ImageSurface::map(double x, double y) const {
+    const ScaleRect& s = scale();
+    return {(x - s.left) * logical_.width() / s.width(), (y - s.top) * logical_.height() / s.height()};
+}
+
+double ImageSurface::map_dx(double d) const { return std::fabs(d * logical_.width() / scale().width()); }
+double ImageSurface::map_dy(double d) const { return std::fabs(d * logical_.height() / scale().height()); }
+
+double ImageSurface::units_per_pixel_x() const { return std::fabs(scale().width() / logical_.width()); }
+double ImageSurface::units_per_pixel_y() const { return std::fabs(scale().height() / logical_.height()); }
+
+QPointF ImageSurface::to_pixels(double x, double y) const { return map(x, y); }
+
+QRect ImageSurface::to_pixels(double left, double top, double width, double height) const {
+    const QPointF a = map(left, top);
+    return QRectF(a, QSizeF(map_dx(width), map_dy(height))).toRect();
+}
+
+QPen ImageSurface::pen() const {
+    QPen p(to_qcolor(fore_colour()));
+    p.setWidthF(draw_width());
+    p.setCapStyle(Qt::RoundCap);
+    p.setJoinStyle(Qt::RoundJoin);
+    return p;
+}
+
+void ImageSurface::notify() {
+    if (changed) changed();
+}
+
+void ImageSurface::do_clear() {
+    image_.fill(to_qcolor(back_colour()));
+    notify();
+}
+
+void ImageSurface::do_line(double x1, double y1, double x2, double y2) {
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing, draw_width() > 1);
+    p.setPen(pen());
+    p.drawLine(map(x1, y1), map(x2, y2));
+    notify();
+}
+
+void ImageSurface::do_box(double x1, double y1, double x2, double y2, bool filled) {
+    QPainter p(&image_);
+    const QRectF r = QRectF(map(x1, y1), map(x2, y2)).normalized();
+    if (filled) {
+        p.fillRect(r, to_qcolor(fore_colour()));
+    } else {
+        p.setPen(pen());
+        p.drawRect(r);
+    }
+    notify();
+}
+
+void ImageSurface::do_ellipse(double x, double y, double rx, double ry, double, double) {
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(pen());
+    p.setBrush(fill_style() == FillStyle::Solid ? QBrush(to_qcolor(fill_colour())) : Qt::NoBrush);
+    p.drawEllipse(map(x, y), map_dx(rx), map_dy(ry));
+    notify();
+}
+
+void ImageSurface::do_arc(double x, double y, double rx, double ry, double start, double end, double,
+                          double) {
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(pen());
+    const QPointF c = map(x, y);
+    const double w = map_dx(rx), h = map_dy(ry);
+    const QRectF r(c.x() - w, c.y() - h, 2 * w, 2 * h);
+    double span = end - start;
+    if (span < 0) span += 2 * M_PI;
+    p.drawArc(r, static_cast<int>(start * 180 / M_PI * 16), static_cast<int>(span * 180 / M_PI * 16));
+    notify();
+}
+
+void ImageSurface::do_text(double x, double y, const std::string& utf8) {
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QFont f = to_qfont(font());
+    p.setFont(f);
+    p.setPen(to_qcolor(fore_colour()));
+    const QFontMetricsF m(f, &image_);
+    const QPointF at = map(x, y);
+    p.drawText(QPointF(at.x(), at.y() + m.ascent()), QString::fromStdString(utf8));
+    notify();
+}
+
+double ImageSurface::text_width(const std::string& utf8) const {
+    const QFontMetricsF m(to_qfont(font()));
+    return m.horizontalAdvance(QString::fromStdString(utf8)) * units_per_pixel_x();
+}
+
+double ImageSurface::text_height() const {
+    const QFontMetricsF m(to_qfont(font()));
+    return m.height() * units_per_pixel_y();
+}
+
+// ---- Canvas -----------------------------------------------------------------------
+
+Canvas::Canvas(QWidget* parent) : QWidget(parent), surface_(QSize(100, 100)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    surface_.changed = [this] { update(); };
+}
+
+void Canvas::place(QWidget* child, double left, double top, double width, double height) {
+    child->setGeometry(surface_.to_pixels(left, top, width, height));
+}
+
+void Canvas::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, surface_.image());
+}
+
+void Canvas::resizeEvent(QResizeEvent* e) {
+    surface_.resize(e->size(), devicePixelRatioF());
+    QWidget::resizeEvent(e);
+    emit resized();
+}
+
+}  // namespace cn::platform

@@ -1,0 +1,91 @@
+// A window's drawing surface with persistent drawing: everything drawn goes into
+// a backing image that each repaint shows, so drawings survive being covered.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include "core/surface.h"
+
+namespace cn::platform {
+
+QColor to_qcolor(Rgb c);
+Rgb from_qcolor(const QColor& c);
+// The font to draw with for a font named by the program ("Arial", "MS Sans Serif").
+QFont to_qfont(const FontSpec& f);
+// Installs the substitutes for the font names the windows use.
+void install_font_substitutes();
+
+class Canvas;
+
+// The surface of a canvas widget (or of any paint device through ImageSurface).
+class ImageSurface : public Surface {
+public:
+    // Draws into an image of the given size in device pixels.
+    ImageSurface(QSize logical_size, qreal device_pixel_ratio = 1.0);
+
+    const QImage& image() const { return image_; }
+    QSize logical_size() const { return logical_; }
+    // Grows or shrinks the drawing area; what is drawn stays where it is. The
+    // default twips scale follows the new size; a user scale keeps its numbers.
+    void resize(QSize logical_size, qreal device_pixel_ratio);
+
+    double text_width(const std::string& utf8) const override;
+    double text_height() const override;
+    double units_per_pixel_x() const override;
+    double units_per_pixel_y() const override;
+
+    // User units to logical pixels, for placing controls.
+    QPointF to_pixels(double x, double y) const;
+    QRect to_pixels(double left, double top, double width, double height) const;
+
+    // Called after every drawing operation (a canvas asks for a repaint).
+    std::function<void()> changed;
+
+protected:
+    double device_width_twips() const override { return logical_.width() * 15.0; }
+    double device_height_twips() const override { return logical_.height() * 15.0; }
+    void do_clear() override;
+    void do_line(double x1, double y1, double x2, double y2) override;
+    void do_box(double x1, double y1, double x2, double y2, bool filled) override;
+    void do_ellipse(double x, double y, double rx, double ry, double radius, double aspect) override;
+    void do_arc(double x, double y, double rx, double ry, double start, double end, double radius,
+                double aspect) override;
+    void do_text(double x, double y, const std::string& utf8) override;
+
+private:
+    QPointF map(double x, double y) const;
+    double map_dx(double d) const;
+    double map_dy(double d) const;
+    QPen pen() const;
+    void notify();
+
+    QImage image_;
+    QSize logical_;
+    qreal dpr_ = 1.0;
+};
+
+// A widget that shows an ImageSurface and keeps it as large as itself.
+class Canvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit Canvas(QWidget* parent = nullptr);
+    ImageSurface& surface() { return surface_; }
+    // Places a child control at user units of the surface's current scale.
+    void place(QWidget* child, double left, double top, double width, double height);
+
+signals:
+    void resized();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    ImageSurface surface_;
+};
+
+}  // namespace cn::platform

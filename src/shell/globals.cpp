@@ -1,0 +1,15 @@
+#include "shell/globals.h"
+
+namespace cn {
+
+AppSettings& app_settings() {
+    static AppSettings s;
+    return s;
+}
+
+SessionState& session() {
+    static SessionState s;
+    return s;
+}
+
+}  // namespace cn

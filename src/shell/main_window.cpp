@@ -1,0 +1,350 @@
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+
+#include "core/notes.h"
+#include "core/session_record.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/pictures.h"
+#include "platform/window_helpers.h"
+#include "settings/settings_store.h"
+#include "shell/common_routines.h"
+#include "shell/globals.h"
+#include "shell/title_pages.h"
+
+namespace cn {
+
+using namespace platform;
+
+namespace {
+
+const QColor light_grey(192, 192, 192);
+
+// Piano picture and its start-screen companions, in twips.
+constexpr int piano_width = 3510, piano_height = 4335;
+constexpr int kill_button_width = 732, kill_button_height = 612;
+constexpr int combo_width = 2775, combo_height = 315;
+constexpr double music_entry_seconds = 0.7;
+
+const QString status_text =
+    QStringLiteral("Use this menu bar to access  CN Quaverly features  --  Use menu system above to "
+                   "preview \"A Clavenote\"");
+
+}  // namespace
+
+// The start screen: grey, with the toolbar on top and the piano in the middle.
+class StartScreen : public QWidget {
+public:
+    explicit StartScreen(QWidget* parent) : QWidget(parent) {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, light_grey);
+        setPalette(p);
+        setMouseTracking(true);
+    }
+};
+
+LayoutFlags layout_flags_for_width(int width_twips, int screen_width_px) {
+    // Screens wider than the largest designed one take its layout.
+    if (screen_width_px > 1024) return {false, true};
+    switch (width_twips) {
+    case 9696: return {true, false};
+    case 12120:
+    case 15480: return {false, true};
+    case 12384: return {true, true};
+    default: return {false, false};
+    }
+}
+
+QString video_mode_warning(QSize screen) {
+    if (screen.width() >= 640 && screen.height() >= 480) return {};
+    return QStringLiteral("Current Video Resolution = %1 x %2").arg(screen.width()).arg(screen.height()) +
+           two_line_breaks +
+           QStringLiteral("Display problems may occur since A Clavenote was designed for VGA 640 x 480 "
+                          "and Super VGA 800  x 600  and 1024 X 768.") +
+           two_line_breaks +
+           QStringLiteral("Change your desktop's display settings to an appropriate video configuration "
+                          "if display problems occur.");
+}
+
+MainWindow::MainWindow() {
+    set_main_window(this);
+    setWindowTitle(QStringLiteral("A Clavenote"));
+    setWindowIcon(load_picture(QStringLiteral("app_icon"), QSize(128, 128)));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, light_grey);
+    setPalette(p);
+
+    exit_action_ = menuBar()->addAction(QStringLiteral("E&xit"));
+    connect(exit_action_, &QAction::triggered, this, [] {
+        bool cancel = false;
+        exit_program(cancel, false);
+    });
+
+    stack_ = new QStackedWidget(this);
+    mdi_area_ = new QMdiArea(stack_);
+    mdi_area_->setBackground(light_grey);
+    build_start_screen();
+    stack_->addWidget(mdi_area_);
+    stack_->addWidget(picture1_);
+    stack_->setCurrentWidget(mdi_area_);
+    setCentralWidget(stack_);
+
+    timer1_.setInterval(1);
+    timer1_.setSingleShot(true);
+    connect(&timer1_, &QTimer::timeout, this, &MainWindow::main_picture_check);
+    connect(mdi_area_, &QMdiArea::subWindowActivated, this, [this] { request_start_screen_check(); });
+
+    timer2_.setInterval(1);
+    timer2_.setSingleShot(true);
+    connect(&timer2_, &QTimer::timeout, this, [] { show_normal_pointer(); });
+
+    menu_bar_timer_.setInterval(50);
+    connect(&menu_bar_timer_, &QTimer::timeout, this, &MainWindow::type_status_line);
+
+    song_title_.setInterval(60000);
+    connect(&song_title_, &QTimer::timeout, this, [this] { label1_->hide(); });
+    song_title_.start();
+}
+
+MainWindow::~MainWindow() {
+    if (main_window() == this) set_main_window(nullptr);
+}
+
+void MainWindow::build_start_screen() {
+    picture1_ = new StartScreen(stack_);
+    picture1_->installEventFilter(this);
+
+    menu_bar_ = new QFrame(picture1_);
+    menu_bar_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    menu_bar_->setLineWidth(2);
+    menu_bar_->setGeometry(0, 0, px(9615), px(1455));
+    menu_bar_->hide();
+    label3_ = new QLabel(menu_bar_);
+    label3_->setTextFormat(Qt::PlainText);
+    label3_->setAlignment(Qt::AlignCenter);
+    label3_->setStyleSheet(QStringLiteral("background: white; color: #0000ff; border: 1px solid #404040;"));
+    label3_->setGeometry(px(120), px(1080), px(9375), px(255));
+
+    image1_ = new QLabel(picture1_);
+    image1_->setMouseTracking(true);
+    image1_->installEventFilter(this);
+    image1_->resize(px(piano_width), px(piano_height));
+
+    label2_ = new QLabel(QStringLiteral(" Try Clicking Left / Right Button "), picture1_);
+    label2_->setTextFormat(Qt::PlainText);
+    label2_->setStyleSheet(QStringLiteral("color: #ffff00; background: transparent;"));
+    QFont bold = label2_->font();
+    bold.setBold(true);
+    label2_->setFont(bold);
+    label2_->adjustSize();
+    label2_->hide();
+
+    combo1_ = new QComboBox(picture1_);
+    combo1_->setStyleSheet(QStringLiteral("QComboBox { background: #00ff00; }"));
+    combo1_->resize(px(combo_width), px(combo_height) + 6);
+    combo1_->hide();
+
+    kill_sound_but_ = new QToolButton(picture1_);
+    kill_sound_but_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    kill_sound_but_->setToolTip(QStringLiteral("Stop the music"));
+    kill_sound_but_->resize(px(kill_button_width), px(kill_button_height));
+    kill_sound_but_->hide();
+    connect(kill_sound_but_, &QToolButton::clicked, this, [this] { label1_->hide(); });
+
+    label1_ = new QLabel(picture1_);
+    label1_->setTextFormat(Qt::PlainText);
+    QFont title_font = label1_->font();
+    title_font.setPointSizeF(12);
+    title_font.setBold(true);
+    label1_->setFont(title_font);
+    label1_->hide();
+}
+
+QWidget* MainWindow::start_screen() const { return picture1_; }
+
+bool MainWindow::start_screen_visible() const { return stack_->currentWidget() == picture1_; }
+
+void MainWindow::hide_start_screen() { stack_->setCurrentWidget(mdi_area_); }
+
+void MainWindow::request_start_screen_check() { timer1_.start(); }
+
+void MainWindow::main_picture_check() {
+    bool any = false;
+    for (QMdiSubWindow* w : mdi_area_->subWindowList())
+        if (w->isVisible()) any = true;
+    if (!any) stack_->setCurrentWidget(picture1_);
+    else hide_start_screen();
+}
+
+void MainWindow::show_toolbar() {
+    menu_bar_->show();
+    status_position_ = 0;
+    label3_->clear();
+    menu_bar_timer_.setInterval(50);
+    menu_bar_timer_.start();
+}
+
+void MainWindow::type_status_line() {
+    if (status_position_ == 0) {
+        label3_->setText(status_text.left(2));
+        status_position_ = 3;
+    } else {
+        label3_->setText(label3_->text() + status_text.mid(status_position_ - 1, 3));
+        status_position_ += 3;
+    }
+    if (status_position_ > status_text.size()) menu_bar_timer_.stop();
+}
+
+void MainWindow::update_sound_caption() {
+    // The Options menu with its Toggle Sound item arrives with the full menu bar.
+}
+
+void MainWindow::come_forward() {
+    if (isMinimized()) showMaximized();
+    raise();
+    activateWindow();
+    // The running copy gets an Enter key, as if the user had pressed it there.
+    if (QWidget* target = QApplication::focusWidget()) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+void MainWindow::check_video_mode() {
+    const QString warning = video_mode_warning(QSize(session().screen_width, session().screen_height));
+    if (!warning.isEmpty()) message_box(warning);
+}
+
+void MainWindow::load_piano_picture() {
+    if (app_settings().show_piano_picture)
+        image1_->setPixmap(load_picture(QStringLiteral("piano.grf"), QSize(px(piano_width), px(piano_height))));
+    else
+        image1_->clear();
+}
+
+void MainWindow::layout_start_screen() {
+    const double sw = twips(session().screen_width), sh = twips(session().screen_height);
+    const double iw = piano_width, ih = piano_height;
+    const double image_left = (sw - iw) / 2, image_top = (sh - ih) / 2;
+    image1_->move(px(image_left), px(image_top));
+    label2_->move(px(image_left), px(image_top + 25));
+    kill_sound_but_->move(px(image_left + iw - kill_button_width / 2.0),
+                          px(image_top + ih - 1.5 * kill_button_height));
+    combo1_->move(px(((sw - combo_width) - 0.03 * sw) / 2), px((sh - combo_height) / 2));
+    label1_->adjustSize();
+    label1_->move(px((sw - twips(label1_->width())) / 2), px(image_top + ih + 250));
+}
+
+void MainWindow::load() {
+    show_busy_pointer();
+    load_settings();
+    make_midi_folder();
+
+    // This run's values.
+    SessionState& s = session();
+    const int now = static_cast<int>(clock().seconds_since_midnight());
+    s.session_start_seconds = whole_minute(now);
+    s.session_start_clock = clock_text_now().left(5);
+    s.program_folder = program_folder();
+    const QSize screen = screen_size();
+    s.screen_width = screen.width();
+    s.screen_height = screen.height();
+    const AppSettings& settings = app_settings();
+    build_note_names(settings.note_language, settings.user_note_names, s.note_names);
+
+    check_video_mode();
+    show_busy_pointer();
+    setWindowTitle(QString::fromLatin1(main_caption));
+    cn::update_sound_caption(1);
+    s.random.seed(static_cast<std::uint32_t>(clock().seconds_since_midnight() * 1000));
+
+    if (settings.show_music_entry_screen) {
+        auto* entry = new MusicEntryScreen();
+        QMdiSubWindow* sub = mdi_area_->addSubWindow(entry, Qt::FramelessWindowHint);
+        hide_start_screen();
+        sub->showMaximized();
+        entry->draw_title();
+        entry->repaint();
+        const double start = clock().seconds_since_midnight();
+        // The generated MIDI files are written here while the screen shows.
+        double passed = clock().seconds_since_midnight() - start;
+        if (passed < 0) passed += 86400;
+        if (passed < music_entry_seconds) clock().wait(music_entry_seconds - passed);
+        sub->close();
+        delete sub;
+    }
+
+    load_piano_picture();
+    layout_start_screen();
+    combo1_->clear();
+    combo1_->addItem(QStringLiteral("Choose From List"));
+    combo1_->setCurrentIndex(0);
+    picture1_->setMinimumHeight(0);
+
+    TitlePage title(TitlePage::Kind::start_and_end, nullptr);
+    run_modal(title);
+    request_start_screen_check();
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    // The window closes only through the exit sequence, which ends the program.
+    e->ignore();
+    bool cancel = true;
+    exit_program(cancel, true);
+}
+
+bool MainWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && !first_activate_done_) {
+        first_activate_done_ = true;
+        const LayoutFlags f =
+            layout_flags_for_width(static_cast<int>(twips(width())), session().screen_width);
+        session().stretch_pictures = f.stretch_pictures;
+        session().wide_layout = f.wide_layout;
+        show_normal_pointer();
+    }
+    return QMainWindow::event(e);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseMove) {
+        if (watched == picture1_) {
+            label2_->hide();
+            combo1_->hide();
+            kill_sound_but_->hide();
+        } else if (watched == image1_) {
+            label2_->show();
+            label2_->raise();
+            kill_sound_but_->show();
+            kill_sound_but_->raise();
+        }
+    } else if (e->type() == QEvent::MouseButtonPress && watched == image1_) {
+        on_piano_clicked(static_cast<QMouseEvent*>(e)->button());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void MainWindow::on_piano_clicked(Qt::MouseButton button) {
+    if (button == Qt::LeftButton) return;  // plays a random piece once the player is in place
+    combo1_->show();
+    combo1_->raise();
+    combo1_->showPopup();
+}
+
+}  // namespace cn

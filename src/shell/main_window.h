@@ -1,0 +1,96 @@
+// The main window: a frame for the lesson windows with a menu bar, a toolbar and
+// the start screen (piano picture and song list) shown while no lesson is open.
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QStackedWidget;
+class QToolButton;
+
+namespace cn {
+
+class StartScreen;
+
+// Layout flags chosen from the main window's width in twips.
+struct LayoutFlags {
+    bool stretch_pictures = false;
+    bool wide_layout = false;
+    friend bool operator==(const LayoutFlags&, const LayoutFlags&) = default;
+};
+LayoutFlags layout_flags_for_width(int width_twips, int screen_width_px);
+
+// The warning about a screen too small for the program, or an empty text.
+QString video_mode_warning(QSize screen_px);
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    // Everything between the program's launch and the first user command; ends
+    // after the title window has been closed. The window itself is shown after.
+    void load();
+
+    QMdiArea* mdi_area() const { return mdi_area_; }
+    QWidget* start_screen() const;
+    bool start_screen_visible() const;
+    void hide_start_screen();
+    void request_start_screen_check();
+    void show_toolbar();
+    void update_sound_caption();
+    // Brings the window to the front (asked for by a second copy of the program).
+    void come_forward();
+
+    // Start-screen parts, for the windows that change them.
+    QLabel* piano_picture() const { return image1_; }
+    QLabel* song_title_label() const { return label1_; }
+    QLabel* hint_label() const { return label2_; }
+    QComboBox* song_list() const { return combo1_; }
+    QToolButton* kill_sound_button() const { return kill_sound_but_; }
+    QFrame* toolbar() const { return menu_bar_; }
+    QLabel* status_line() const { return label3_; }
+    QAction* exit_action() const { return exit_action_; }
+    // Lays out the start screen for the screen size (also after the piano picture
+    // is switched on or off).
+    void layout_start_screen();
+    void load_piano_picture();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void build_start_screen();
+    void check_video_mode();
+    void main_picture_check();
+    void type_status_line();
+    void on_piano_clicked(Qt::MouseButton button);
+
+    QMdiArea* mdi_area_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    StartScreen* picture1_ = nullptr;
+    QFrame* menu_bar_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLabel* image1_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QComboBox* combo1_ = nullptr;
+    QToolButton* kill_sound_but_ = nullptr;
+    QAction* exit_action_ = nullptr;
+
+    QTimer timer1_;          // main picture check
+    QTimer timer2_;          // normal pointer after a help file opened
+    QTimer menu_bar_timer_;  // types the status line
+    QTimer song_title_;      // hides the title of a piece after a minute
+    int status_position_ = 0;
+    bool first_activate_done_ = false;
+};
+
+}  // namespace cn
