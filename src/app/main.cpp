@@ -10,13 +10,13 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("clavenote"));
-    QApplication::setApplicationDisplayName(QStringLiteral("A Clavenote"));
     cn::platform::install_font_substitutes();
 
     cn::platform::SingleInstance instance;
     if (instance.another_copy_running()) {
-        QApplication::setApplicationDisplayName(QStringLiteral("A Clavenote "));
-        cn::platform::message_box(QStringLiteral("A Clavenote Already Running!"));
+        cn::platform::message_box(QStringLiteral("A Clavenote Already Running!"),
+                                  cn::platform::Buttons::ok, cn::platform::Icon::none,
+                                  QStringLiteral("A Clavenote "));
         instance.ask_running_copy_to_come_forward();
         return 0;
     }

@@ -138,6 +138,9 @@ void MainWindow::build_start_screen() {
     label3_->setAlignment(Qt::AlignCenter);
     label3_->setStyleSheet(QStringLiteral("background: white; color: #0000ff; border: 1px solid #404040;"));
     label3_->setGeometry(px(120), px(1080), px(9375), px(255));
+    QFont status_font(QStringLiteral("MS Sans Serif"));
+    status_font.setPointSizeF(8);
+    label3_->setFont(status_font);
 
     image1_ = new QLabel(picture1_);
     image1_->setMouseTracking(true);

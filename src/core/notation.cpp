@@ -1,0 +1,216 @@
+#include "core/notation.h"
+
+#include <cmath>
+
+namespace cn {
+
+namespace {
+
+constexpr Rgb palette[16] = {
+    {0, 0, 0},       {0, 0, 128},     {0, 128, 0},     {0, 128, 128},
+    {128, 0, 0},     {128, 0, 128},   {128, 128, 0},   {192, 192, 192},
+    {128, 128, 128}, {0, 0, 255},     {0, 255, 0},     {0, 255, 255},
+    {255, 0, 0},     {255, 0, 255},   {255, 255, 0},   {255, 255, 255},
+};
+
+constexpr int staff_height = 4 * staff_line_spacing;  // 1680
+constexpr int staff_bottom = staff_top + staff_height;  // 3150
+
+constexpr double head_radius = 390;
+constexpr double head_aspect = 0.5;
+constexpr double flat_head_aspect = 0.49;  // the head in the middle space
+constexpr int flat_head_y = 2520;
+constexpr double hole_radius = 195;
+constexpr double hole_aspect = 0.75;
+constexpr int ledger_half_width = 480;
+constexpr int bar_offset = 503;
+constexpr int second_sign_offset = 400;
+
+// An ellipse whose outline and inside are both in one colour.
+void filled_ellipse(Surface& s, double x, double y, double radius, double aspect, Rgb colour) {
+    s.set_fore_colour(colour);
+    s.set_fill_colour(colour);
+    const FillStyle old = s.fill_style();
+    s.set_fill_style(FillStyle::Solid);
+    s.circle(x, y, radius, aspect);
+    s.set_fill_style(old);
+}
+
+// A disc in the fill colour already set (the clef's colour).
+void clef_dot(Surface& s, double x, double y, double radius) {
+    const FillStyle old = s.fill_style();
+    s.set_fill_style(FillStyle::Solid);
+    s.circle(x, y, radius);
+    s.set_fill_style(old);
+}
+
+void wide_line(Surface& s, int width, double x1, double y1, double x2, double y2) {
+    s.set_draw_width(width);
+    s.line(x1, y1, x2, y2);
+}
+
+// Staff place number: 0 at y 210, 4 on the ledger line just above the staff,
+// 5..15 on and next to the staff, 16 on the ledger line just below it.
+int staff_place(int y) {
+    // Halves go to the even neighbour, as the program always counted them.
+    return static_cast<int>(std::nearbyint(static_cast<double>(y) / staff_step - 1.0));
+}
+
+// Ledger lines, or the short line through the hole of a note on a staff line.
+// place_y decides which lines; the lines are drawn around draw_y.
+void draw_note_lines(Surface& s, int x, int place_y, int draw_y) {
+    const int n = staff_place(place_y);
+    const int odd_shift = (n % 2 != 0) ? staff_step : 0;
+    if (n >= 5 && n <= 15) {
+        if (place_y % staff_line_spacing != 0)
+            s.line(x - hole_radius, draw_y, x + staff_step, draw_y);
+    } else if (n <= 4) {
+        for (int k = 0; k <= 4 - n; k += 2) {
+            const int ly = draw_y + k * staff_step + odd_shift;
+            s.line(x - ledger_half_width, ly, x + ledger_half_width, ly);
+        }
+    } else {
+        for (int k = 0; k <= n - 16; k += 2) {
+            const int ly = draw_y - k * staff_step - odd_shift;
+            s.line(x - ledger_half_width, ly, x + ledger_half_width, ly);
+        }
+    }
+}
+
+void draw_bar_line(Surface& s, int x) {
+    s.line(x + bar_offset, staff_top, x + bar_offset, staff_bottom);
+}
+
+// The sign part of a spelled name: its second and third characters.
+std::string sign_of(const std::string& name) {
+    if (name.size() < 2) return "";
+    return name.substr(1, 2);
+}
+
+}  // namespace
+
+Rgb palette_colour(int index) {
+    int i = index % 16;
+    if (i < 0) i += 16;
+    return palette[i];
+}
+
+void set_activity_scale(Surface& s) {
+    s.set_scale(0, 0, activity_scale_width, activity_scale_height);
+}
+
+void draw_staff(int top, int colour, int left, Surface& s, int width) {
+    if (width == 0) width = default_staff_width;
+    s.set_fore_colour(palette_colour(colour));
+    s.line(left, top, left, top + staff_height);
+    // The right bar reaches a little lower so the corner closes at any width.
+    s.line(left + width, top, left + width, top + staff_height + 15);
+    for (int offset = 0; offset <= staff_height; offset += staff_line_spacing)
+        s.line(left, top + offset, left + width, top + offset);
+}
+
+void draw_clef(int top, int colour, int stage, int left, Surface& s, bool bass) {
+    const Rgb old_fore = s.fore_colour();
+    const Rgb c = palette_colour(colour);
+    s.set_fore_colour(c);
+    s.set_fill_colour(c);
+    const int p = top;
+    const int x = left;
+    auto reached = [stage](int threshold) { return stage == 0 || stage >= threshold; };
+
+    if (bass) {
+        clef_dot(s, x + 165, p + 420, 90);
+        if (reached(2)) wide_line(s, 5, x + 120, p + 420, x + 330, p + 30);
+        if (reached(3)) wide_line(s, 5, x + 510, p + 30, x + 330, p + 30);
+        if (reached(4)) wide_line(s, 5, x + 510, p + 30, x + 660, p + 420);
+        if (reached(5)) wide_line(s, 5, x + 480, p + 900, x + 660, p + 420);
+        if (reached(6)) wide_line(s, 5, x + 480, p + 900, x + 285, p + 1200);
+        if (reached(7)) wide_line(s, 5, x + 90, p + 1400, x + 285, p + 1200);
+        if (stage == 0 || stage == 8) {
+            s.set_draw_width(1);
+            clef_dot(s, x + 750, p + 210, 45);
+            clef_dot(s, x + 750, p + 675, 45);
+        }
+    } else {
+        clef_dot(s, x + 112, p + 1875, 90);
+        if (reached(2)) {
+            wide_line(s, 5, x + 45, p + 1905, x + 255, p + 2115);
+            wide_line(s, 5, x + 480, p + 1890, x + 255, p + 2115);
+        }
+        if (reached(3)) wide_line(s, 6, x + 480, p + 1890, x + 480, p - 420);
+        if (reached(4)) {
+            wide_line(s, 5, x + 480, p - 420, x + 705, p);
+            wide_line(s, 5, x + 705, p, x + 480, p + 420);
+        }
+        if (reached(5)) wide_line(s, 5, x + 30, p + 1050, x + 480, p + 420);
+        if (reached(6)) wide_line(s, 5, x + 30, p + 1050, x + 480, p + 1680);
+        if (reached(7)) wide_line(s, 5, x + 705, p + 1260, x + 480, p + 1680);
+        if (reached(8)) {
+            wide_line(s, 5, x + 705, p + 1260, x + 480, p + 840);
+            wide_line(s, 5, x + 255, p + 1065, x + 480, p + 840);
+        }
+    }
+
+    s.set_fore_colour(old_fore);
+    s.set_draw_width(1);
+}
+
+void draw_whole_note(Surface& s, int x, int y, const std::string& name, int hole, int note,
+                     int line, bool bar) {
+    filled_ellipse(s, x, y, head_radius, y == flat_head_y ? flat_head_aspect : head_aspect,
+                   palette_colour(note));
+    filled_ellipse(s, x, y, hole_radius, hole_aspect, palette_colour(hole));
+    s.set_fore_colour(palette_colour(line));
+    draw_note_lines(s, x, y, y);
+    if (bar) draw_bar_line(s, x);
+
+    const std::string sign = sign_of(name);
+    if (sign == "#") {
+        draw_sharp(x, y, s);
+    } else if (sign == "##") {
+        draw_sharp(x, y, s);
+        draw_sharp(x - second_sign_offset, y, s);
+    } else if (sign == "b") {
+        draw_flat(x, y, s);
+    } else if (sign == "bb") {
+        draw_flat(x, y, s);
+        draw_flat(x - second_sign_offset, y, s);
+    }
+}
+
+void draw_whole_note_offset(Surface& s, int x, int y, const std::string& name, int hole,
+                            int note, int line, bool bar, int offset) {
+    const int dy = y + offset;
+    filled_ellipse(s, x, dy, head_radius, head_aspect, palette_colour(note));
+    filled_ellipse(s, x, dy, hole_radius, hole_aspect, palette_colour(hole));
+    s.set_fore_colour(palette_colour(line));
+    draw_note_lines(s, x, y, dy);
+    if (bar) draw_bar_line(s, x);
+
+    const std::string sign = sign_of(name);
+    if (sign == "#") draw_sharp(x, dy, s);
+    else if (sign == "b") draw_flat(x, dy, s);
+}
+
+void draw_sharp(int x, int y, Surface& s) {
+    s.set_draw_width(2);
+    s.line(x - 800, y - 350, x - 800, y + 400);
+    s.line(x - 650, y - 395, x - 650, y + 355);
+    s.set_draw_width(4);
+    s.line(x - 875, y - 170, x - 575, y - 260);
+    s.line(x - 875, y + 250, x - 575, y + 160);
+    s.set_draw_width(1);
+}
+
+void draw_flat(int x, int y, Surface& s) {
+    s.set_draw_width(2);
+    s.line(x - 800, y - 740, x - 800, y + 235);
+    s.line(x - 800, y + 250, x - 650, y + 160);
+    s.line(x - 635, y + 145, x - 530, y - 50);
+    s.line(x - 530, y - 65, x - 620, y - 200);
+    s.line(x - 620, y - 200, x - 710, y - 200);
+    s.line(x - 710, y - 200, x - 800, y - 155);
+    s.set_draw_width(1);
+}
+
+}  // namespace cn
