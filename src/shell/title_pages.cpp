@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
+#include <cstdlib>
 
 #include "core/title_art.h"
 #include "platform/files.h"
@@ -143,6 +144,11 @@ bool TitlePage::event(QEvent* e) {
 }
 
 bool TitlePage::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Paint && watched == canvas_ && kind_ == Kind::start_and_end &&
+        qEnvironmentVariableIsSet("CLAVENOTE_EXIT_AFTER_TITLE")) {
+        // The start-up benchmark ends the program as soon as the title window is on screen.
+        QTimer::singleShot(0, [] { std::_Exit(0); });
+    }
     if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
         if (watched == web_button_) {
             if (!tool_tip_->isVisible() && !timer1_.isActive()) timer1_.start();
