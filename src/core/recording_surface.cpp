@@ -33,7 +33,8 @@ double RecordingSurface::units_per_pixel_y() const {
 }
 
 DrawOp RecordingSurface::make(DrawOp::Kind k) const {
-    DrawOp op{k};
+    DrawOp op;
+    op.kind = k;
     op.fore = fore_colour();
     op.fill = fill_colour();
     op.width = draw_width();

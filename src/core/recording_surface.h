@@ -10,7 +10,7 @@
 namespace cn {
 
 struct DrawOp {
-    enum class Kind { Clear, Line, Box, Ellipse, Arc, Text } kind;
+    enum class Kind { Clear, Line, Box, Ellipse, Arc, Text } kind = Kind::Clear;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line/box ends; ellipse/arc/text: centre or position in x1, y1
     double rx = 0, ry = 0;                  // ellipse and arc radii in user units
     double radius = 0, aspect = 1;          // ellipse and arc as asked for

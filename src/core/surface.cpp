@@ -78,7 +78,7 @@ void Surface::print(const std::string& utf8, bool line_end) {
 }
 
 void Surface::next_column() {
-    const double column = text_width(std::string(print_column_width, 'n'));
+    const double column = column_width();
     if (column <= 0) return;
     const double offset = cur_x_ - scale_.left;
     const double k = std::floor(offset / column + 1e-9) + 1;

@@ -92,6 +92,8 @@ public:
     // ---- measures in user units ----
     virtual double text_width(const std::string& utf8) const = 0;
     virtual double text_height() const = 0;
+    // Width of one print column: 14 average characters of the font.
+    virtual double column_width() const { return text_width(std::string(print_column_width, 'n')); }
     // Units of the current scale per device pixel, horizontally and vertically.
     virtual double units_per_pixel_x() const = 0;
     virtual double units_per_pixel_y() const = 0;

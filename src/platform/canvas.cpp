@@ -18,8 +18,9 @@ Rgb from_qcolor(const QColor& c) {
 void install_font_substitutes() {
     QFont::insertSubstitutions(QStringLiteral("Arial"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    // The narrower of the two faces keeps the old screen layouts' text widths.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
                                {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
 }
@@ -149,6 +150,11 @@ void ImageSurface::do_text(double x, double y, const std::string& utf8) {
 double ImageSurface::text_width(const std::string& utf8) const {
     const QFontMetricsF m(to_qfont(font()));
     return m.horizontalAdvance(QString::fromStdString(utf8)) * units_per_pixel_x();
+}
+
+double ImageSurface::column_width() const {
+    const QFontMetricsF m(to_qfont(font()));
+    return print_column_width * m.averageCharWidth() * units_per_pixel_x();
 }
 
 double ImageSurface::text_height() const {

@@ -35,6 +35,7 @@ public:
 
     double text_width(const std::string& utf8) const override;
     double text_height() const override;
+    double column_width() const override;
     double units_per_pixel_x() const override;
     double units_per_pixel_y() const override;
 

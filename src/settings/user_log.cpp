@@ -51,7 +51,8 @@ UserLog::UserLog(QWidget* parent) : QDialog(parent) {
     label1_ = make_label(canvas_, QStringLiteral("Current Session"), QStringLiteral("white"), 9.75, true);
     label1_->move(px(120), px(60));
     label2_ = make_label(canvas_, QStringLiteral("Previous Sessions"), QStringLiteral("black"), 9.75, true);
-    label2_->move(px(120), px(1440));
+    // Under the white "Current Session", the black heading says what the black lines are.
+    label2_->move(px(120), px(300));
     label3_ = make_label(canvas_, QStringLiteral("T = Treble   B = Bass"), QStringLiteral("#ffff00"), 9.75, true);
     label3_->move(px(5400), px(60));
     label4_ = make_label(canvas_, QString(), QStringLiteral("white"), 13.5, true);

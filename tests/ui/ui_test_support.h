@@ -19,6 +19,7 @@ class UiFixture {
 public:
     UiFixture() {
         qputenv("CLAVENOTE_HOME", home.path().toLocal8Bit());
+        platform::install_font_substitutes();
         auto c = std::make_unique<platform::ManualClock>(10 * 3600.0);
         clock = c.get();
         platform::set_clock(std::move(c));
