@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "platform/pictures.h"
 #include "platform/single_instance.h"
+#include "shell/common_routines.h"
 #include "shell/main_window.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     cn::MainWindow window;
     QObject::connect(&instance, &cn::platform::SingleInstance::come_forward_requested, &window,
                      &cn::MainWindow::come_forward);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { cn::save_if_ended_otherwise(); });
     window.load();
     window.showMaximized();
     return app.exec();

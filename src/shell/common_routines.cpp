@@ -19,6 +19,7 @@ using namespace platform;
 
 namespace {
 MainWindow* the_main_window = nullptr;
+bool saved_at_exit = false;
 }
 
 MainWindow* main_window() { return the_main_window; }
@@ -77,10 +78,20 @@ void exit_program(bool& cancel, bool from_close_request) {
     show_busy_pointer();
     save_settings();
     save_session_record();
+    saved_at_exit = true;
     show_normal_pointer();
     TitlePage title(TitlePage::Kind::start_and_end, nullptr);
     run_modal(title);
     close_help_and_end();
+}
+
+void save_if_ended_otherwise() {
+    if (saved_at_exit) return;
+    saved_at_exit = true;
+    show_busy_pointer();
+    save_settings();
+    save_session_record();
+    show_normal_pointer();
 }
 
 void close_help_and_end() {

@@ -34,6 +34,10 @@ int close_all_windows();
 // Cancel to a close request of the main window.
 void exit_program(bool& cancel, bool from_close_request);
 
+// When the program is ended other than through the exit sequence (the desktop
+// session closing, say), the settings and the session record are still saved.
+void save_if_ended_otherwise();
+
 // Closes the help windows and ends the program.
 void close_help_and_end();
 

@@ -92,7 +92,13 @@ private slots:
         const double after = s.current_x();
         QVERIFY(after > 0);
         s.next_column();
-        QCOMPARE(s.current_x(), s.text_width(std::string(14, 'n')));
+        QCOMPARE(s.current_x(), s.column_width());
+        s.print(std::string(30, 'W'));
+        const double end_of_text = s.current_x();
+        s.next_column();  // on to the next column start after the text
+        const double columns = s.current_x() / s.column_width();
+        QVERIFY(s.current_x() > end_of_text && s.current_x() - end_of_text <= s.column_width());
+        QCOMPARE(columns, std::round(columns));
         s.print("x", true);
         QCOMPARE(s.current_x(), 0.0);
         QVERIFY(s.current_y() > 0);
