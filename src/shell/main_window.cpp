@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
@@ -42,6 +44,16 @@ constexpr double music_entry_seconds = 0.7;
 const QString status_text =
     QStringLiteral("Use this menu bar to access  CN Quaverly features  --  Use menu system above to "
                    "preview \"A Clavenote\"");
+
+// Lets the window system map and paint a window just shown (input is left waiting).
+void wait_until_on_screen(QWidget& w) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300 && !(w.windowHandle() && w.windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    w.repaint();
+}
 
 }  // namespace
 
@@ -106,7 +118,6 @@ MainWindow::MainWindow() {
     timer1_.setInterval(1);
     timer1_.setSingleShot(true);
     connect(&timer1_, &QTimer::timeout, this, &MainWindow::main_picture_check);
-    connect(mdi_area_, &QMdiArea::subWindowActivated, this, [this] { request_start_screen_check(); });
 
     timer2_.setInterval(1);
     timer2_.setSingleShot(true);
@@ -278,12 +289,14 @@ void MainWindow::load() {
     s.random.seed(static_cast<std::uint32_t>(clock().seconds_since_midnight() * 1000));
 
     if (settings.show_music_entry_screen) {
+        // The entry screen is a child of the main window, so the main window shows with it.
         auto* entry = new MusicEntryScreen();
         QMdiSubWindow* sub = mdi_area_->addSubWindow(entry, Qt::FramelessWindowHint);
         hide_start_screen();
+        showMaximized();
         sub->showMaximized();
         entry->draw_title();
-        entry->repaint();
+        wait_until_on_screen(*this);
         const double start = clock().seconds_since_midnight();
         // The generated MIDI files are written here while the screen shows.
         double passed = clock().seconds_since_midnight() - start;
