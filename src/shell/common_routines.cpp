@@ -12,6 +12,7 @@
 #include "shell/main_window.h"
 #include "shell/prompt_window.h"
 #include "shell/title_pages.h"
+#include "sound/playback.h"
 
 namespace cn {
 
@@ -89,6 +90,7 @@ void save_if_ended_otherwise() {
     if (saved_at_exit) return;
     saved_at_exit = true;
     show_busy_pointer();
+    stop_music();
     save_settings();
     save_session_record();
     show_normal_pointer();

@@ -26,6 +26,8 @@
 #include "shell/common_routines.h"
 #include "shell/globals.h"
 #include "shell/title_pages.h"
+#include "sound/midi_files.h"
+#include "sound/playback.h"
 
 namespace cn {
 
@@ -177,7 +179,10 @@ void MainWindow::build_start_screen() {
     kill_sound_but_->setToolTip(QStringLiteral("Stop the music"));
     kill_sound_but_->resize(px(kill_button_width), px(kill_button_height));
     kill_sound_but_->hide();
-    connect(kill_sound_but_, &QToolButton::clicked, this, [this] { label1_->hide(); });
+    connect(kill_sound_but_, &QToolButton::clicked, this, [this] {
+        stop_music();
+        label1_->hide();
+    });
 
     label1_ = new QLabel(picture1_);
     label1_->setTextFormat(Qt::PlainText);
@@ -286,6 +291,7 @@ void MainWindow::load() {
     show_busy_pointer();
     setWindowTitle(QString::fromLatin1(main_caption));
     cn::update_sound_caption(1);
+    load_player_window();
     s.random.seed(static_cast<std::uint32_t>(clock().seconds_since_midnight() * 1000));
 
     if (settings.show_music_entry_screen) {
@@ -298,12 +304,14 @@ void MainWindow::load() {
         entry->draw_title();
         wait_until_on_screen(*this);
         const double start = clock().seconds_since_midnight();
-        // The generated MIDI files are written here while the screen shows.
+        generate_start_files();
         double passed = clock().seconds_since_midnight() - start;
         if (passed < 0) passed += 86400;
         if (passed < music_entry_seconds) clock().wait(music_entry_seconds - passed);
         sub->close();
         delete sub;
+    } else {
+        generate_start_files();
     }
 
     load_piano_picture();

@@ -1,0 +1,24 @@
+// WAV files (RIFF, PCM 8/16/24/32-bit integer or 32-bit float, mono or stereo)
+// read into stereo float samples.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cn {
+
+struct WaveData {
+    int sample_rate = 0;
+    std::vector<float> left, right;  // same length; mono files give two equal channels
+    double seconds() const { return sample_rate > 0 ? double(left.size()) / sample_rate : 0; }
+};
+
+// False with a reason for a file that is not a readable WAV file.
+bool parse_wave_file(std::string_view bytes, WaveData& out, std::string* error = nullptr);
+// The samples at another rate (linear interpolation).
+WaveData resample(const WaveData& in, int sample_rate);
+// A 16-bit PCM WAV file of the samples (used by the program's sound maker and tests).
+std::string format_wave_file(const WaveData& data);
+
+}  // namespace cn

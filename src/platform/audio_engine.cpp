@@ -1,0 +1,284 @@
+#include "platform/audio_engine.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fluidsynth.h>
+
+namespace cn::platform {
+
+namespace {
+
+// Frames rendered between two looks at the MIDI events: about 1.5 ms.
+constexpr int event_step = 64;
+// The desktop output: small periods so an answer's sound follows the click at once.
+constexpr int period_size = 256;
+constexpr int periods = 2;
+
+void quiet_log(int, const char*, void*) {}
+
+std::unique_ptr<AudioEngine>& installed_engine() {
+    static std::unique_ptr<AudioEngine> e;
+    return e;
+}
+
+}  // namespace
+
+QString find_soundfont() {
+    const QByteArray env = qgetenv("CLAVENOTE_SOUNDFONT");
+    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+    for (const char* candidate :
+         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+          "/usr/share/soundfonts/default.sf2", "/usr/share/soundfonts/FluidR3_GM.sf2",
+          "/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf3/default-GM.sf3",
+          "/usr/share/sounds/sf3/MuseScore_General.sf3"}) {
+        const QFileInfo f(QString::fromLatin1(candidate));
+        if (f.exists() && f.isReadable()) return f.canonicalFilePath();
+    }
+    return {};
+}
+
+AudioEngine::AudioEngine(Mode mode, int sample_rate) : mode_(mode), sample_rate_(sample_rate) {}
+
+AudioEngine::~AudioEngine() {
+    if (starter_.joinable()) starter_.join();
+    if (driver_) delete_fluid_audio_driver(driver_);
+    if (synth_) delete_fluid_synth(synth_);
+    if (settings_) delete_fluid_settings(settings_);
+}
+
+void AudioEngine::start() {
+    if (started_.exchange(true)) return;
+    starter_ = std::thread([this] {
+        make_synth();
+        finished_starting_ = true;
+        std::fprintf(stderr, "%s\n", status_line().toLocal8Bit().constData());
+    });
+}
+
+bool AudioEngine::wait_until_ready(double timeout_seconds) {
+    start();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+    while (!finished_starting_ && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return ready_;
+}
+
+QString AudioEngine::status_line() const {
+    std::lock_guard lock(mutex_);
+    return status_;
+}
+
+void AudioEngine::make_synth() {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, quiet_log, nullptr);
+
+    auto set_status = [this](const QString& s) {
+        std::lock_guard lock(mutex_);
+        status_ = QStringLiteral("Clavenote sound: ") + s;
+    };
+    const QString soundfont = find_soundfont();
+    if (soundfont.isEmpty()) {
+        set_status(QStringLiteral("off: no General MIDI SoundFont was found (install the package "
+                                  "fluid-soundfont-gm, or name one in CLAVENOTE_SOUNDFONT)."));
+        return;
+    }
+
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", sample_rate_);
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(settings, "synth.polyphony", 128);
+    fluid_settings_setnum(settings, "synth.gain", 0.5);
+    fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    // No reverb or chorus: "Close" and the next sound cut off at once, with no tail.
+    fluid_settings_setint(settings, "synth.reverb.active", 0);
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fluid_settings_setint(settings, "audio.period-size", period_size);
+    fluid_settings_setint(settings, "audio.periods", periods);
+    fluid_settings_setint(settings, "audio.pulseaudio.adjust-latency", 0);
+    fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    if (!synth || fluid_synth_sfload(synth, soundfont.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
+        if (synth) delete_fluid_synth(synth);
+        delete_fluid_settings(settings);
+        set_status(QStringLiteral("off: the SoundFont %1 could not be loaded.").arg(soundfont));
+        return;
+    }
+    settings_ = settings;
+    synth_ = synth;
+
+    if (mode_ == Mode::offline) {
+        set_status(QStringLiteral("SoundFont %1, rendered off line").arg(soundfont));
+        ready_ = true;
+        return;
+    }
+
+    // The desktop's usual outputs, best first.
+    QString used;
+    for (const char* name : {"", "pulseaudio", "pipewire", "alsa", "sdl2"}) {
+        if (*name) fluid_settings_setstr(settings, "audio.driver", name);
+        driver_ = new_fluid_audio_driver2(settings, &AudioEngine::audio_callback, this);
+        if (driver_) {
+            char* chosen = nullptr;
+            if (fluid_settings_dupstr(settings, "audio.driver", &chosen) == FLUID_OK && chosen) {
+                used = QString::fromLatin1(chosen);
+                fluid_free(chosen);
+            }
+            break;
+        }
+    }
+    if (!driver_) {
+        set_status(QStringLiteral("off: no audio output could be opened (SoundFont %1).").arg(soundfont));
+        return;
+    }
+    output_latency_ = double(period_size) * periods / sample_rate_;
+    set_status(QStringLiteral("SoundFont %1, output %2 (%3 frames x %4)")
+                   .arg(soundfont, used)
+                   .arg(period_size)
+                   .arg(periods));
+    ready_ = true;
+}
+
+int AudioEngine::audio_callback(void* data, int len, int, float*[], int nout, float* out[]) {
+    if (nout < 2) return FLUID_FAILED;
+    static_cast<AudioEngine*>(data)->render(out[0], out[1], len);
+    return FLUID_OK;
+}
+
+void AudioEngine::dispatch(const MidiEvent& e) {
+    const int channel = e.status & 0x0F;
+    switch (e.status & 0xF0) {
+    case 0x80: fluid_synth_noteoff(synth_, channel, e.data1); break;
+    case 0x90:
+        if (e.data2 == 0) fluid_synth_noteoff(synth_, channel, e.data1);
+        else fluid_synth_noteon(synth_, channel, e.data1, e.data2);
+        break;
+    case 0xA0: fluid_synth_key_pressure(synth_, channel, e.data1, e.data2); break;
+    case 0xB0: fluid_synth_cc(synth_, channel, e.data1, e.data2); break;
+    case 0xC0: fluid_synth_program_change(synth_, channel, e.data1); break;
+    case 0xD0: fluid_synth_channel_pressure(synth_, channel, e.data1); break;
+    case 0xE0: fluid_synth_pitch_bend(synth_, channel, e.data1 | (e.data2 << 7)); break;
+    default: break;
+    }
+}
+
+void AudioEngine::reset_channels() {
+    // A new file starts on a clean device: default sounds and controllers. (A full
+    // system reset would bring back notes that were just silenced.)
+    for (int channel = 0; channel < 16; ++channel) {
+        fluid_synth_cc(synth_, channel, 121, 0);  // reset all controllers
+        fluid_synth_cc(synth_, channel, 0, 0);    // bank 0
+        fluid_synth_program_change(synth_, channel, 0);
+        fluid_synth_pitch_bend(synth_, channel, 8192);
+    }
+}
+
+void AudioEngine::render(float* left, float* right, int frames) {
+    std::fill(left, left + frames, 0.0f);
+    std::fill(right, right + frames, 0.0f);
+    if (!ready_) return;
+    int done = 0;
+    while (done < frames) {
+        const int n = std::min(event_step, frames - done);
+        float* l = left + done;
+        float* r = right + done;
+        {
+            std::lock_guard lock(mutex_);
+            if (midi_silence_due_) {
+                for (int channel = 0; channel < 16; ++channel) fluid_synth_all_sounds_off(synth_, channel);
+                midi_silence_due_ = false;
+            }
+            if (midi_reset_due_) {
+                reset_channels();
+                midi_reset_due_ = false;
+            }
+            if (midi_) {
+                const double now = double(midi_frame_ + n) / sample_rate_;
+                while (midi_next_ < midi_->events.size() && midi_->events[midi_next_].seconds < now)
+                    dispatch(midi_->events[midi_next_++]);
+                midi_frame_ += n;
+                if (midi_next_ >= midi_->events.size() && now >= midi_->length_seconds) midi_.reset();
+            }
+            if (wave_) {
+                const std::size_t left_in_wave = wave_->left.size() - wave_pos_;
+                const std::size_t count = std::min<std::size_t>(left_in_wave, n);
+                std::copy_n(wave_->left.begin() + wave_pos_, count, l);
+                std::copy_n(wave_->right.begin() + wave_pos_, count, r);
+                wave_pos_ += count;
+                if (wave_pos_ >= wave_->left.size()) wave_.reset();
+            }
+        }
+        float* out[2] = {l, r};
+        float* fx[4] = {l, r, l, r};
+        fluid_synth_process(synth_, n, 4, fx, 2, out);
+        done += n;
+    }
+}
+
+void AudioEngine::play_midi(std::shared_ptr<const MidiSequence> sequence, double from_seconds) {
+    std::lock_guard lock(mutex_);
+    midi_silence_due_ = true;
+    midi_reset_due_ = true;
+    midi_ = std::move(sequence);
+    midi_next_ = 0;
+    midi_frame_ = static_cast<long long>(from_seconds * sample_rate_);
+    if (midi_ && from_seconds > 0) {
+        // Program and controller changes before the start point still apply.
+        std::vector<MidiEvent> setup;
+        while (midi_next_ < midi_->events.size() && midi_->events[midi_next_].seconds < from_seconds) {
+            const MidiEvent& e = midi_->events[midi_next_++];
+            const int kind = e.status & 0xF0;
+            if (kind == 0xB0 || kind == 0xC0 || kind == 0xE0) setup.push_back(e);
+        }
+        if (ready_) {
+            for (int channel = 0; channel < 16; ++channel) fluid_synth_all_sounds_off(synth_, channel);
+            reset_channels();
+            midi_silence_due_ = midi_reset_due_ = false;
+            for (const MidiEvent& e : setup) dispatch(e);
+        }
+    }
+}
+
+void AudioEngine::stop_midi() {
+    std::lock_guard lock(mutex_);
+    midi_.reset();
+    midi_silence_due_ = true;
+}
+
+double AudioEngine::midi_position() const {
+    std::lock_guard lock(mutex_);
+    return midi_ ? double(midi_frame_) / sample_rate_ : -1.0;
+}
+
+void AudioEngine::play_wave(std::shared_ptr<const WaveData> wave) {
+    std::shared_ptr<const WaveData> fitted;
+    if (wave && wave->sample_rate != sample_rate_)
+        fitted = std::make_shared<WaveData>(resample(*wave, sample_rate_));
+    else
+        fitted = std::move(wave);
+    std::lock_guard lock(mutex_);
+    wave_ = std::move(fitted);
+    wave_pos_ = 0;
+}
+
+void AudioEngine::stop_wave() {
+    std::lock_guard lock(mutex_);
+    wave_.reset();
+}
+
+AudioEngine& audio_engine() {
+    auto& e = installed_engine();
+    if (!e) {
+        e = std::make_unique<AudioEngine>(AudioEngine::Mode::device);
+        e->start();
+    }
+    return *e;
+}
+
+void set_audio_engine(std::unique_ptr<AudioEngine> engine) {
+    installed_engine() = std::move(engine);
+}
+
+}  // namespace cn::platform

@@ -1,0 +1,102 @@
+// The one audio output of the program: a General MIDI synthesizer for MIDI files
+// and a mixer voice for WAV effects, each cut off by the next sound of its kind.
+//
+// The synthesizer (FluidSynth with a General MIDI SoundFont) is made on a thread
+// of its own so the program never waits for the SoundFont at start-up; until it
+// is ready, and without a SoundFont or an audio device, everything plays silently.
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "core/midi_sequence.h"
+#include "core/wave.h"
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+struct _fluid_audio_driver_t;
+
+namespace cn::platform {
+
+class AudioEngine {
+public:
+    enum class Mode {
+        device,   // sound goes to the desktop's audio output
+        offline,  // nothing is opened; render() pulls the sound (tests, benchmarks)
+    };
+    explicit AudioEngine(Mode mode, int sample_rate = 44100);
+    ~AudioEngine();
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
+
+    // Starts making the synthesizer (and opening the output) in the background.
+    void start();
+    // Tests: waits until the background start has finished; true when sound can be made.
+    bool wait_until_ready(double timeout_seconds = 30);
+    // True once the synthesizer is ready (and, in device mode, the output is open).
+    bool can_sound() const { return ready_.load(); }
+    // One line saying which SoundFont and output are used, or why there is no sound.
+    QString status_line() const;
+
+    // MIDI: starts the sequence from `from_seconds`, cutting off what was playing.
+    void play_midi(std::shared_ptr<const MidiSequence> sequence, double from_seconds = 0);
+    // Silences the MIDI sound at once.
+    void stop_midi();
+    // Seconds into the current MIDI sequence, or a negative number when none plays.
+    double midi_position() const;
+
+    // WAV: starts the samples, cutting off the WAV sound that was playing.
+    void play_wave(std::shared_ptr<const WaveData> wave);
+    void stop_wave();
+
+    int sample_rate() const { return sample_rate_; }
+    // Delay between rendering a sample and hearing it (the output's buffering).
+    double output_latency() const { return output_latency_; }
+
+    // Renders the next frames of sound (called by the audio output, or by tests
+    // in offline mode). Buffers are overwritten.
+    void render(float* left, float* right, int frames);
+
+private:
+    void make_synth();
+    void dispatch(const MidiEvent& e);
+    void reset_channels();
+    static int audio_callback(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
+
+    const Mode mode_;
+    const int sample_rate_;
+    std::thread starter_;
+    std::atomic<bool> started_{false};
+    std::atomic<bool> finished_starting_{false};
+    std::atomic<bool> ready_{false};
+    double output_latency_ = 0;
+    QString status_;
+
+    struct _fluid_hashtable_t* settings_ = nullptr;
+    struct _fluid_synth_t* synth_ = nullptr;
+    struct _fluid_audio_driver_t* driver_ = nullptr;
+
+    // Shared with the audio thread.
+    mutable std::mutex mutex_;
+    std::shared_ptr<const MidiSequence> midi_;
+    std::size_t midi_next_ = 0;
+    long long midi_frame_ = 0;   // frames rendered since the sequence's start
+    bool midi_reset_due_ = false;
+    bool midi_silence_due_ = false;
+    std::shared_ptr<const WaveData> wave_;
+    std::size_t wave_pos_ = 0;
+};
+
+// The engine the program uses (made, in device mode, on first use).
+AudioEngine& audio_engine();
+// Puts another engine in place (tests use an offline one); nullptr removes it.
+void set_audio_engine(std::unique_ptr<AudioEngine> engine);
+
+// The SoundFont to use: CLAVENOTE_SOUNDFONT, else the system's default General
+// MIDI SoundFont, else a few well-known files. Empty when none is found.
+QString find_soundfont();
+
+}  // namespace cn::platform

@@ -1,0 +1,57 @@
+#include "sound/midi_files.h"
+
+#include <QWidget>
+
+#include "core/midi_writer.h"
+#include "platform/files.h"
+#include "sound/playback.h"
+
+namespace cn {
+
+bool scale_display_mode = false;
+bool step_on = false;
+
+namespace {
+std::string work_folder() { return platform::midi_temp_folder().toStdString(); }
+}  // namespace
+
+bool generate_start_files() { return cn::generate_start_files(work_folder()); }
+bool write_interval_file() { return cn::write_interval_file(work_folder()); }
+bool write_chord_template() { return cn::write_chord_template(work_folder()); }
+
+void set_interval_notes(int first_note, int second_note) {
+    release_midi_device();
+    patch_interval_notes(work_folder() + interval_file_name, first_note, second_note);
+}
+
+void set_chord_notes(int key1, int key2, int key3, int key4, int top) {
+    release_midi_device();
+    patch_chord_notes(work_folder() + chord_template_file_name, key1, key2, key3, key4, top);
+}
+
+void write_scale_files(const QString& scale_code, bool left_hand, const std::array<int, 15>& ascending,
+                       const std::array<int, 14>& descending, QWidget* owner_window) {
+    release_midi_device();
+    const int base = scale_display_mode && left_hand ? 9 : 21;
+    const std::string folder = work_folder();
+    auto write = [](const std::string& path, const std::string& bytes) {
+        return platform::write_file_atomically(QString::fromStdString(path),
+                                               QByteArray::fromStdString(bytes), nullptr);
+    };
+    if (scale_display_mode && step_on) {
+        for (int triad = 1; triad <= 8; ++triad)
+            write(folder + arpeggio_step_file_name(triad), arpeggio_step_file(ascending, descending, base, triad));
+        return;
+    }
+    write(folder + scale_run_file_name, scale_run_file(ascending, descending, base));
+    if (!scale_display_mode) {
+        play_midi(QStringLiteral("midi_tmp\\scl_file.mid"));
+        return;
+    }
+    write(folder + arpeggio_run_file_name, arpeggio_run_file(ascending, descending, base));
+    if (!scale_code.endsWith('M') && owner_window) {
+        if (QWidget* chords = owner_window->findChild<QWidget*>(QStringLiteral("Command3"))) chords->show();
+    }
+}
+
+}  // namespace cn

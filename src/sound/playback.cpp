@@ -1,0 +1,99 @@
+#include "sound/playback.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+#include "platform/audio_engine.h"
+#include "platform/files.h"
+#include "platform/media_device.h"
+#include "platform/window_helpers.h"
+#include "shell/globals.h"
+
+namespace cn {
+
+using platform::MediaDevice;
+
+namespace {
+
+struct PlayerDevices {
+    MediaDevice midi{MediaDevice::Type::sequencer};
+    MediaDevice wave{MediaDevice::Type::waveaudio};
+};
+
+std::unique_ptr<PlayerDevices>& devices() {
+    static std::unique_ptr<PlayerDevices> d;
+    return d;
+}
+
+PlayerDevices& player() {
+    if (!devices()) load_player_window();
+    return *devices();
+}
+
+// The file as it is on disk, whatever the case of its name ("UHUH.WAV").
+QString existing_case(const QString& path) {
+    if (QFileInfo::exists(path)) return path;
+    const QFileInfo info(path);
+    const QDir dir = info.dir();
+    for (const QString& entry : dir.entryList(QDir::Files))
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+    return path;
+}
+
+}  // namespace
+
+void load_player_window() {
+    if (!devices()) devices() = std::make_unique<PlayerDevices>();
+    platform::audio_engine().start();
+}
+
+MediaDevice& midi_device() { return player().midi; }
+MediaDevice& wave_device() { return player().wave; }
+
+QString sound_file_path(const QString& name) {
+    QString relative = name;
+    relative.replace('\\', '/');
+    static const QString work_folder = QStringLiteral("midi_tmp/");
+    if (relative.startsWith(work_folder, Qt::CaseInsensitive))
+        return existing_case(platform::midi_temp_folder() + relative.mid(work_folder.size()));
+    return existing_case(platform::program_folder() + relative);
+}
+
+void stop_music() {
+    midi_device().Command(QStringLiteral("Close"));
+}
+
+namespace {
+void start(MediaDevice& device, const QString& name, bool wait) {
+    device.Command(QStringLiteral("Close"));
+    device.FileName = sound_file_path(name);
+    device.Command(QStringLiteral("Open"));
+    device.Wait = wait;
+    device.Command(QStringLiteral("play"));
+}
+}  // namespace
+
+void play_midi(const QString& name) { start(midi_device(), name, false); }
+void play_midi_and_wait(const QString& name) { start(midi_device(), name, true); }
+void play_wave(const QString& name) { start(wave_device(), name, false); }
+
+void play_reward_tune() { play_midi(QStringLiteral("8noterwd.mid")); }
+
+void play_note_tune(int key) {
+    platform::show_busy_pointer();
+    play_midi_and_wait(QStringLiteral("midi_tmp\\midtmp%1.mid").arg(key));
+    platform::show_normal_pointer();
+}
+
+void play_note_tune_if_enabled(int key) {
+    if (app_settings().optional_sound) play_note_tune(key);
+}
+
+void release_midi_device() {
+    MediaDevice& d = midi_device();
+    d.Wait = true;
+    d.Command(QStringLiteral("Close"));
+}
+
+}  // namespace cn
