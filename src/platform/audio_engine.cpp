@@ -117,7 +117,7 @@ void AudioEngine::make_synth() {
 
     // The desktop's usual outputs, best first.
     QString used;
-    for (const char* name : {"", "pulseaudio", "pipewire", "alsa", "sdl2"}) {
+    for (const char* name : {"pulseaudio", "pipewire", "", "alsa", "sdl2"}) {
         if (*name) fluid_settings_setstr(settings, "audio.driver", name);
         driver_ = new_fluid_audio_driver2(settings, &AudioEngine::audio_callback, this);
         if (driver_) {
