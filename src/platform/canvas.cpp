@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace cn::platform {
@@ -57,16 +58,41 @@ void ImageSurface::resize(QSize logical_size, qreal device_pixel_ratio) {
     if (!has_user_scale()) set_scale_rect({0, 0, logical_.width() * 15.0, logical_.height() * 15.0});
 }
 
-QPointF ImageSurface::map(double x, double y) const {
+void ImageSurface::mapping(double& sx, double& sy, double& ox, double& oy) const {
     const ScaleRect& s = scale();
-    return {(x - s.left) * logical_.width() / s.width(), (y - s.top) * logical_.height() / s.height()};
+    sx = logical_.width() / s.width();
+    sy = logical_.height() / s.height();
+    ox = oy = 0;
+    if (keep_proportions_ && has_user_scale()) {
+        const double k = std::min(std::fabs(sx), std::fabs(sy));
+        sx = sx < 0 ? -k : k;
+        sy = sy < 0 ? -k : k;
+        ox = (logical_.width() - std::fabs(s.width() * k)) / 2;
+        oy = (logical_.height() - std::fabs(s.height() * k)) / 2;
+    }
 }
 
-double ImageSurface::map_dx(double d) const { return std::fabs(d * logical_.width() / scale().width()); }
-double ImageSurface::map_dy(double d) const { return std::fabs(d * logical_.height() / scale().height()); }
+QPointF ImageSurface::map(double x, double y) const {
+    double sx, sy, ox, oy;
+    mapping(sx, sy, ox, oy);
+    const ScaleRect& s = scale();
+    return {ox + (x - s.left) * sx, oy + (y - s.top) * sy};
+}
 
-double ImageSurface::units_per_pixel_x() const { return std::fabs(scale().width() / logical_.width()); }
-double ImageSurface::units_per_pixel_y() const { return std::fabs(scale().height() / logical_.height()); }
+double ImageSurface::map_dx(double d) const {
+    double sx, sy, ox, oy;
+    mapping(sx, sy, ox, oy);
+    return std::fabs(d * sx);
+}
+
+double ImageSurface::map_dy(double d) const {
+    double sx, sy, ox, oy;
+    mapping(sx, sy, ox, oy);
+    return std::fabs(d * sy);
+}
+
+double ImageSurface::units_per_pixel_x() const { return 1.0 / map_dx(1.0); }
+double ImageSurface::units_per_pixel_y() const { return 1.0 / map_dy(1.0); }
 
 QPointF ImageSurface::to_pixels(double x, double y) const { return map(x, y); }
 
@@ -169,8 +195,46 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent), surface_(QSize(100, 100)) {
     surface_.changed = [this] { update(); };
 }
 
+namespace {
+constexpr const char* place_property = "clavenotePlace";
+constexpr const char* font_property = "clavenoteFontPoints";
+// Pixels per unit of a lesson window on the design screen: 1016 pixels for 9600 units.
+constexpr double design_pixels_per_unit = 1016.0 / 9600.0;
+}  // namespace
+
+double Canvas::font_factor() const {
+    if (!surface_.has_user_scale()) return 1.0;
+    const double f = 1.0 / surface_.units_per_pixel_x() / design_pixels_per_unit;
+    return std::clamp(f, 0.6, 2.5);
+}
+
 void Canvas::place(QWidget* child, double left, double top, double width, double height) {
-    child->setGeometry(surface_.to_pixels(left, top, width, height));
+    child->setProperty(place_property, QRectF(left, top, width, height));
+    if (!child->property(font_property).isValid()) child->setProperty(font_property, child->font().pointSizeF());
+    apply_place(child);
+}
+
+void Canvas::move_to(QWidget* child, double left, double top) {
+    QRectF r = child->property(place_property).toRectF();
+    r.moveTo(left, top);
+    child->setProperty(place_property, r);
+    apply_place(child);
+}
+
+void Canvas::apply_place(QWidget* child) {
+    const QRectF r = child->property(place_property).toRectF();
+    child->setGeometry(surface_.to_pixels(r.left(), r.top(), r.width(), r.height()));
+    const double points = child->property(font_property).toDouble();
+    if (points > 0) {
+        QFont f = child->font();
+        f.setPointSizeF(points * font_factor());
+        child->setFont(f);
+    }
+}
+
+void Canvas::replace_all() {
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->property(place_property).isValid()) apply_place(child);
 }
 
 void Canvas::paintEvent(QPaintEvent*) {
@@ -180,6 +244,7 @@ void Canvas::paintEvent(QPaintEvent*) {
 
 void Canvas::resizeEvent(QResizeEvent* e) {
     surface_.resize(e->size(), devicePixelRatioF());
+    replace_all();
     QWidget::resizeEvent(e);
     emit resized();
 }

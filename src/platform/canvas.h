@@ -39,6 +39,12 @@ public:
     double units_per_pixel_x() const override;
     double units_per_pixel_y() const override;
 
+    // With kept proportions a user scale fills the largest area of the scale's own
+    // shape (one unit as wide as it is high), centred; the margins show the back
+    // colour. Staves and buttons then look the same on any window shape.
+    void set_keep_proportions(bool keep) { keep_proportions_ = keep; }
+    bool keeps_proportions() const { return keep_proportions_; }
+
     // User units to logical pixels, for placing controls.
     QPointF to_pixels(double x, double y) const;
     QRect to_pixels(double left, double top, double width, double height) const;
@@ -64,8 +70,12 @@ private:
     QPen pen() const;
     void notify();
 
+    // Pixels per unit and the top left corner of the scale's area, in logical pixels.
+    void mapping(double& sx, double& sy, double& ox, double& oy) const;
+
     QImage image_;
     QSize logical_;
+    bool keep_proportions_ = false;
     qreal dpr_ = 1.0;
 };
 
@@ -75,8 +85,16 @@ class Canvas : public QWidget {
 public:
     explicit Canvas(QWidget* parent = nullptr);
     ImageSurface& surface() { return surface_; }
-    // Places a child control at user units of the surface's current scale.
+    // Places a child control at user units of the surface's current scale. The
+    // place is kept: when the canvas changes size the control moves with the
+    // scale and its font grows or shrinks with it.
     void place(QWidget* child, double left, double top, double width, double height);
+    // Moves a placed control, keeping its size.
+    void move_to(QWidget* child, double left, double top);
+    // Lays every placed control out again (after the scale changed).
+    void replace_all();
+    // How much larger one unit is than on the design screen (1024 x 768), for fonts.
+    double font_factor() const;
 
 signals:
     void resized();
@@ -86,6 +104,8 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    void apply_place(QWidget* child);
+
     ImageSurface surface_;
 };
 

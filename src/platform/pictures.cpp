@@ -5,7 +5,10 @@
 #include <QHash>
 #include <QPainter>
 #include <QSet>
+#include <QRegularExpression>
 #include <QSvgRenderer>
+
+#include "core/notation.h"
 
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -18,9 +21,19 @@ namespace {
 const QHash<QString, QString>& picture_table() {
     static const QHash<QString, QString> table{
         {QStringLiteral("piano.grf"), QStringLiteral("piano.svg")},
+        {QStringLiteral("face_l.grf"), QStringLiteral("face_left.svg")},
+        {QStringLiteral("face_r.grf"), QStringLiteral("face_right.svg")},
+        {QStringLiteral("sr_mgn.gra"), QStringLiteral("sr_mgn.svg")},
         {QStringLiteral("title_corner"), QStringLiteral("title_corner.svg")},
         {QStringLiteral("web_button"), QStringLiteral("web_button.svg")},
         {QStringLiteral("app_icon"), QStringLiteral("app_icon.svg")},
+        {QStringLiteral("level_novice"), QStringLiteral("level_novice.svg")},
+        {QStringLiteral("level_beginner"), QStringLiteral("level_beginner.svg")},
+        {QStringLiteral("level_intermediate"), QStringLiteral("level_intermediate.svg")},
+        {QStringLiteral("level_advanced"), QStringLiteral("level_advanced.svg")},
+        {QStringLiteral("type_natural"), QStringLiteral("type_natural.svg")},
+        {QStringLiteral("type_flat"), QStringLiteral("type_flat.svg")},
+        {QStringLiteral("type_sharp"), QStringLiteral("type_sharp.svg")},
     };
     return table;
 }
@@ -40,14 +53,69 @@ void report_missing(const QString& name, const QString& path) {
 
 QString picture_path(const QString& name) {
     const auto it = picture_table().find(name);
-    if (it == picture_table().end()) return {};
-    return program_folder() + QStringLiteral("pictures/") + it.value();
+    if (it != picture_table().end()) return program_folder() + QStringLiteral("pictures/") + it.value();
+    // Pictures named after their drawing ("tb_exit" is pictures/tb_exit.svg).
+    const QString own = program_folder() + QStringLiteral("pictures/") + name + QStringLiteral(".svg");
+    return QFileInfo::exists(own) ? own : QString();
 }
 
+namespace {
+
+QString css(const Rgb& c) {
+    return QColor(c.r, c.g, c.b).name();
+}
+
+double luminance(const Rgb& c) {
+    return (0.299 * c.r + 0.587 * c.g + 0.114 * c.b) / 255.0;
+}
+
+double distance(const Rgb& a, const Rgb& b) {
+    const double dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+
+// The progress markers "nft.N" (treble) and "nfb.N" (bass) are drawn for the
+// lesson background of palette colour N: the drawing's colour slots get an ink
+// and an accent that stand out on that colour.
+bool progress_marker(const QString& name, QString& path, QByteArray& svg) {
+    static const QRegularExpression pattern(QStringLiteral("^nf([tb])\\.(\\d{1,2})$"));
+    const auto m = pattern.match(name);
+    if (!m.hasMatch()) return false;
+    const int index = m.captured(2).toInt();
+    if (index > 15) return false;
+    path = program_folder() + QStringLiteral("pictures/") +
+           (m.captured(1) == QLatin1String("t") ? QStringLiteral("progress_treble.svg")
+                                                : QStringLiteral("progress_bass.svg"));
+    const auto bytes = read_file(path);
+    if (!bytes) return true;
+    const Rgb bg = palette_colour(index);
+    const Rgb ink = luminance(bg) > 0.55 ? Rgb{0, 0, 96} : Rgb{255, 255, 255};
+    Rgb accent = palette_colour(14);
+    for (int candidate : {14, 12, 11, 13, 9}) {
+        const Rgb c = palette_colour(candidate);
+        if (distance(c, bg) > distance(accent, bg)) accent = c;
+    }
+    svg = *bytes;
+    svg.replace("{BG}", css(bg).toLatin1());
+    svg.replace("{INK}", css(ink).toLatin1());
+    svg.replace("{ACCENT}", css(accent).toLatin1());
+    return true;
+}
+
+}  // namespace
+
 QPixmap load_picture(const QString& name, QSize size) {
-    const QString path = picture_path(name);
+    QString path;
+    QByteArray svg;
     QSvgRenderer renderer;
-    if (path.isEmpty() || !QFileInfo::exists(path) || !renderer.load(path) || !renderer.isValid()) {
+    bool loaded = false;
+    if (progress_marker(name, path, svg)) {
+        loaded = !svg.isEmpty() && renderer.load(svg);
+    } else {
+        path = picture_path(name);
+        loaded = !path.isEmpty() && QFileInfo::exists(path) && renderer.load(path);
+    }
+    if (!loaded || !renderer.isValid()) {
         report_missing(name, path.isEmpty() ? name : path);
         return {};
     }

@@ -12,6 +12,8 @@ QString picture_path(const QString& name);
 
 // True when the program has a drawing for the name.
 inline bool has_picture(const QString& name) { return !picture_path(name).isEmpty(); }
+// The progress markers "nft.0".."nft.15" and "nfb.0".."nfb.15" are one drawing per
+// clef, coloured for the lesson background of that palette index.
 
 // The picture drawn at the given size in logical pixels (sharp on HiDPI screens).
 // A missing or unreadable picture tells the user once and gives an empty pixmap.

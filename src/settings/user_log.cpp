@@ -85,6 +85,12 @@ QLabel* UserLog::shown_face() const {
     return nullptr;
 }
 
+int UserLog::shown_face_index() const {
+    for (int i = 0; i < 4; ++i)
+        if (!faces_[i]->isHidden()) return i;
+    return -1;
+}
+
 void UserLog::draw_log() {
     for (QLabel* f : faces_) f->hide();
     const QSize screen = screen_size();

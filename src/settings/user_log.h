@@ -18,6 +18,8 @@ public:
     QLabel* percentages_label() const { return label4_; }
     // The face shown for the overall result (one of four), or null.
     QLabel* shown_face() const;
+    // 0 (poor) .. 3 (excellent), or -1 when no face shows.
+    int shown_face_index() const;
     platform::Canvas* canvas() const { return canvas_; }
     // Draws the log; done each time the window becomes active.
     void draw_log();

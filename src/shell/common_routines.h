@@ -41,6 +41,9 @@ void save_if_ended_otherwise();
 // Closes the help windows and ends the program.
 void close_help_and_end();
 
+// True while a piano keys window of either clef is open.
+bool piano_keys_window_open();
+
 // The window and widget titles the program uses.
 inline const char* const main_caption = "A Clavenote - Quaverly 1.0";
 

@@ -102,12 +102,6 @@ MainWindow::MainWindow() {
     p.setColor(QPalette::Window, light_grey);
     setPalette(p);
 
-    exit_action_ = menuBar()->addAction(QStringLiteral("E&xit"));
-    connect(exit_action_, &QAction::triggered, this, [] {
-        bool cancel = false;
-        exit_program(cancel, false);
-    });
-
     stack_ = new QStackedWidget(this);
     mdi_area_ = new QMdiArea(stack_);
     mdi_area_->setBackground(light_grey);
@@ -116,6 +110,9 @@ MainWindow::MainWindow() {
     stack_->addWidget(picture1_);
     stack_->setCurrentWidget(mdi_area_);
     setCentralWidget(stack_);
+    build_menus();
+    build_toolbar();
+    connect(mdi_area_, &QMdiArea::subWindowActivated, this, &MainWindow::on_sub_window_activated);
 
     timer1_.setInterval(1);
     timer1_.setSingleShot(true);
@@ -134,6 +131,8 @@ MainWindow::MainWindow() {
 }
 
 MainWindow::~MainWindow() {
+    // The lesson windows go first, while the frame they live in is still whole.
+    for (QMdiSubWindow* sub : mdi_area_->subWindowList()) delete sub;
     if (main_window() == this) set_main_window(nullptr);
 }
 
@@ -179,10 +178,7 @@ void MainWindow::build_start_screen() {
     kill_sound_but_->setToolTip(QStringLiteral("Stop the music"));
     kill_sound_but_->resize(px(kill_button_width), px(kill_button_height));
     kill_sound_but_->hide();
-    connect(kill_sound_but_, &QToolButton::clicked, this, [this] {
-        stop_music();
-        label1_->hide();
-    });
+    connect(kill_sound_but_, &QToolButton::clicked, this, &MainWindow::stop_music_and_title);
 
     label1_ = new QLabel(picture1_);
     label1_->setTextFormat(Qt::PlainText);
@@ -229,7 +225,10 @@ void MainWindow::type_status_line() {
 }
 
 void MainWindow::update_sound_caption() {
-    // The Options menu with its Toggle Sound item arrives with the full menu bar.
+    QAction* item = menu_item(QStringLiteral("toggle_sound"));
+    if (!item) return;
+    item->setText(item->text().left(13) + QStringLiteral(" - ") +
+                  (app_settings().optional_sound ? QStringLiteral("OFF") : QStringLiteral("ON")));
 }
 
 void MainWindow::come_forward() {
@@ -347,6 +346,15 @@ bool MainWindow::event(QEvent* e) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseMove) {
+        if (watched == picture1_ || watched == image1_ || watched == menu_bar_ || watched == tool_tip_ ||
+            watched == label3_)
+            hide_tool_tip();
+        for (int i = 0; i < 13; ++i) {
+            if (watched == but2_[i]) {
+                toolbar_pointer_over(i);
+                return true;  // not passed on to the panel, which would hide the tip
+            }
+        }
         if (watched == picture1_) {
             label2_->hide();
             combo1_->hide();

@@ -2,12 +2,16 @@
 // the start screen (piano picture and song list) shown while no lesson is open.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 class QComboBox;
 class QFrame;
 class QLabel;
+class QMdiSubWindow;
+class QMenu;
 class QMdiArea;
 class QStackedWidget;
 class QToolButton;
@@ -44,6 +48,8 @@ public:
     void request_start_screen_check();
     void show_toolbar();
     void update_sound_caption();
+    // Makes a child window the front one (its activate() runs, the caption follows).
+    void activate_child(QMdiSubWindow* sub);
     // Brings the window to the front (asked for by a second copy of the program).
     void come_forward();
 
@@ -56,6 +62,11 @@ public:
     QFrame* toolbar() const { return menu_bar_; }
     QLabel* status_line() const { return label3_; }
     QAction* exit_action() const { return exit_action_; }
+    // A menu item by its name ("treble_sight_read", "toggle_sound", ...), or null.
+    QAction* menu_item(const QString& id) const { return items_.value(id); }
+    // Toolbar button i (0..12), and the tool tip label.
+    QToolButton* toolbar_button(int i) const { return but2_[i]; }
+    QLabel* tool_tip() const { return tool_tip_; }
     // Lays out the start screen for the screen size (also after the piano picture
     // is switched on or off).
     void layout_start_screen();
@@ -68,6 +79,16 @@ protected:
 
 private:
     void build_start_screen();
+    void build_menus();
+    void build_toolbar();
+    QAction* add_item(QMenu* menu, const QString& id, const QString& caption, bool enabled = true);
+    void toolbar_pointer_over(int index);
+    void hide_tool_tip();
+    void show_tool_tip();
+    void on_sub_window_activated(QMdiSubWindow* sub);
+    void toggle_sound();
+    void stop_music_and_title();
+    void open_sight_read(bool bass);
     void check_video_mode();
     void main_picture_check();
     void type_status_line();
@@ -84,6 +105,13 @@ private:
     QComboBox* combo1_ = nullptr;
     QToolButton* kill_sound_but_ = nullptr;
     QAction* exit_action_ = nullptr;
+    QHash<QString, QAction*> items_;
+    QToolButton* but2_[13] = {};
+    QLabel* tool_tip_ = nullptr;
+    QTimer tool_tip_timer_;
+    int pointer_button_ = -1;  // the toolbar button the pointer was last over
+    int tip_button_ = -1;      // the button whose tip is shown
+    QPointer<QMdiSubWindow> active_sub_;
 
     QTimer timer1_;          // main picture check
     QTimer timer2_;          // normal pointer after a help file opened

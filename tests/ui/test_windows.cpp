@@ -63,7 +63,7 @@ private slots:
         UserLog log;
         log.draw_log();
         QCOMPARE(log.percentages_label()->text(), QString("Treble  0%,  Bass  0%,  Overall  0%"));
-        QCOMPARE(log.shown_face()->text(), QString("Keep practising!"));
+        QCOMPARE(log.shown_face_index(), 0);  // the poorest face
     }
 
     void information_title_opens_inside_the_main_window() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/audio_engine.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -20,6 +21,9 @@ public:
     UiFixture() {
         qputenv("CLAVENOTE_HOME", home.path().toLocal8Bit());
         platform::install_font_substitutes();
+        // A silent sound engine that is never started: no audio device is touched.
+        platform::set_audio_engine(
+            std::make_unique<platform::AudioEngine>(platform::AudioEngine::Mode::offline));
         auto c = std::make_unique<platform::ManualClock>(10 * 3600.0);
         clock = c.get();
         platform::set_clock(std::move(c));
@@ -42,6 +46,7 @@ public:
         platform::set_message_box_hook({});
         platform::set_modal_hook({});
         platform::set_clock(nullptr);
+        platform::set_audio_engine(nullptr);
     }
     QString home_file(const QString& name) const { return home.path() + "/" + name; }
 

@@ -1,0 +1,195 @@
+#include "lessons/sight_read.h"
+
+
+#include "core/notation.h"
+#include "notation/window_tag.h"
+#include "platform/window_helpers.h"
+#include "settings/setup_dialog.h"
+#include "shell/globals.h"
+#include "sound/playback.h"
+
+namespace cn {
+
+using namespace platform;
+
+namespace {
+constexpr int notes_per_line = 8;
+constexpr int last_line = 7;
+constexpr int note_step = 1125;
+int note_x(int position) { return position * note_step + 125; }
+}  // namespace
+
+SightReadWindow::SightReadWindow(const QString& tag) : DrillWindow(tag) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    make_buttons(11);
+    const char* captions[] = {"&A", "&B", "&C", "&D", "&E", "&F", "&G", "&Help", "&Skip", "Set&up", "&Quit"};
+    for (int i = 0; i < 11; ++i) {
+        but[i]->setText(QString::fromUtf8(captions[i]));
+        QFont f(QStringLiteral("Arial"));
+        f.setBold(true);
+        f.setPointSizeF(i < 7 ? 15 : 12);
+        but[i]->setFont(f);
+        connect(but[i], &QPushButton::clicked, this, [this, i] { on_button(i); });
+    }
+    but[10]->setDefault(true);
+    // The note help window is not part of the program yet.
+    but[7]->setEnabled(false);
+    Timer1.setInterval(25);
+    connect(&Timer1, &QTimer::timeout, this,
+            [this] { celebrate_if_done(*this, treble_finished_, bass_finished_); });
+    connect(canvas(), &Canvas::resized, this, [this] {
+        if (initialised_) redraw();
+    });
+}
+
+void SightReadWindow::activate() {
+    if (!initialised_) first_activate();
+    if (timer_was_on_) Timer1.start();
+}
+
+void SightReadWindow::deactivate() {
+    timer_was_on_ = Timer1.isActive();
+    Timer1.stop();
+}
+
+void SightReadWindow::first_activate() {
+    initialised_ = true;
+    Surface& s = surface();
+    set_activity_scale(s);
+    for (int i = 0; i <= 10; ++i) {
+        if (i <= 6) {
+            canvas()->place(but[i], 325 * (i + 1) + 1000 * i, 4680, 1000, 500);
+            std::string name(1, char('A' + i));
+            to_display_name(name, session().note_names);
+            but[i]->setText(QStringLiteral("&") + QString::fromStdString(name));
+        } else {
+            canvas()->place(but[i], 960 * (i - 6) + 1200 * i - 8400, 5400, 1200, 500);
+        }
+    }
+    show_buttons(0, 10, *this);
+
+    bass_ = is_bass_window(*this);
+    colours_ = app_settings().colours[bass_ ? colours_bass_sight_reading : colours_treble_sight_reading];
+    s.set_back_colour(palette_colour(colours_.background));
+    s.set_fore_colour(palette_colour(colours_.foreground));
+    setWindowTitle(window_tag(*this) + QStringLiteral("Sight Reading"));
+
+    load_faces(*this);
+    load_progress_pictures(bass_, *this, colours_.background);
+
+    s.clear();
+    draw_staff(staff_top, colours_.staff, 0, s, 0);
+    draw_clef(staff_top, colours_.clef, 0, 0, s, bass_);
+    bool naturals_only = true;
+    note_ = choose_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only, 0,
+                        session().random);
+    draw_current_note();
+    note_position_ = 1;
+    lines_done_ = 0;
+    show_normal_pointer();
+}
+
+void SightReadWindow::draw_current_note() {
+    draw_whole_note(surface(), note_x(note_position_), note_.y, "", colours_.background, colours_.note,
+                    colours_.staff, false);
+}
+
+void SightReadWindow::draw_clef_progress() {
+    Surface& s = surface();
+    draw_clef(staff_top, colours_.clef, 0, 0, s, bass_);
+    if (lines_done_ > 0) draw_clef(staff_top, colours_.clef_indicator, lines_done_, 0, s, bass_);
+}
+
+void SightReadWindow::set_name_font() {
+    // The names grow with the window, as its font does.
+    const double width_twips = 9600.0 / surface().units_per_pixel_x() * twips_per_pixel;
+    surface().set_font(FontSpec{"Arial", std::max(6.0, width_twips * 0.00177), true, false});
+}
+
+void SightReadWindow::redraw() {
+    Surface& s = surface();
+    s.clear();
+    draw_staff(staff_top, colours_.staff, 0, s, 0);
+    draw_clef_progress();
+    set_name_font();
+    for (std::size_t i = 0; i < line_.size(); ++i) {
+        const int position = int(i) + 1;
+        draw_whole_note(s, note_x(position), line_[i].note.y, "", colours_.background, colours_.note,
+                        colours_.staff, false);
+        s.set_fore_colour(palette_colour(colours_.foreground));
+        s.set_current(position * note_step + 10, line_[i].note.y - 185);
+        s.print(line_[i].name.toStdString());
+    }
+    if (!finished()) draw_current_note();
+}
+
+void SightReadWindow::on_button(int index) {
+    if (index <= 6) {
+        count_attempt(bass_);
+        if (char('A' + index) != note_.name[0]) {
+            signal_wrong_answer(*this);
+            return;
+        }
+        count_correct(bass_);
+        show_answer();
+    } else if (index == 8) {
+        count_attempt(bass_);
+        show_answer();
+    } else if (index == 10) {
+        unload();
+    } else if (index == 9) {
+        show_setup_dialog();
+    }
+}
+
+void SightReadWindow::show_answer() {
+    if (app_settings().optional_sound) play_note_tune(note_.key);
+
+    Surface& s = surface();
+    s.set_fore_colour(palette_colour(colours_.foreground));
+    set_name_font();
+    s.set_current(note_position_ * note_step + 10, note_.y - 185);
+    std::string name = note_.name;
+    to_display_name(name, session().note_names);
+    s.print(name);
+    line_.push_back({note_, QString::fromStdString(name)});
+
+    advance_progress(*this, note_position_, lines_done_, false, 0, 9, false, notes_per_line, last_line);
+
+    if (note_position_ == notes_per_line) {
+        note_position_ = 1;
+        ++lines_done_;
+        line_.clear();
+        if (lines_done_ <= last_line) {
+            s.clear();
+            draw_staff(staff_top, colours_.staff, 0, s, 0);
+        }
+        draw_clef_progress();
+        if (lines_done_ > last_line) {
+            (bass_ ? bass_finished_ : treble_finished_) = true;
+            return;
+        }
+    } else {
+        ++note_position_;
+    }
+    next_note();
+}
+
+void SightReadWindow::next_note() {
+    bool naturals_only = true;
+    note_ = choose_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only, 0,
+                        session().random);
+    draw_current_note();
+}
+
+bool SightReadWindow::query_unload() {
+    bool cancel = false;
+    confirm_window_quit(cancel, window_tag(*this) + QStringLiteral("Sight Reading"));
+    return !cancel;
+}
+
+}  // namespace cn

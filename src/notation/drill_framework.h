@@ -1,0 +1,62 @@
+// What every lesson window shares: answer buttons, the wrong-answer faces, the
+// session counters, the row of progress markers with its fly-up at the end of a
+// line, the fanfare and the celebration when the last line is done, the quit
+// question and the best-score report.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "shell/activity_window.h"
+
+namespace cn {
+
+// A lesson window drawn on the lesson scale (9600 x 6690), with the controls the
+// shared routines work on.
+class DrillWindow : public ActivityWindow {
+    Q_OBJECT
+public:
+    explicit DrillWindow(const QString& tag);
+
+    platform::Canvas* canvas() const { return canvas_; }
+    Surface& surface() { return canvas_->surface(); }
+
+    std::vector<QPushButton*> but;         // answer and command buttons
+    QLabel* face_left = nullptr;
+    QLabel* face_right = nullptr;
+    std::array<QLabel*, 9> Image1{};       // progress markers; 8 is the partner
+    QTimer Timer1;                         // the celebration
+    std::vector<QWidget*> option_controls; // hidden while a line flies up
+
+protected:
+    // Makes buttons 0..count-1 (hidden until show_buttons).
+    void make_buttons(int count);
+
+private:
+    platform::Canvas* canvas_;
+};
+
+void load_faces(DrillWindow& w);
+// "uh-uh" and the faces shaking their heads for about 1.2 seconds; blocks.
+void signal_wrong_answer(DrillWindow& w);
+void count_attempt(bool bass);
+void count_correct(bool bass);
+void load_progress_pictures(bool bass, DrillWindow& w, int background);
+void advance_progress(DrillWindow& w, int note_position, int lines_done, bool has_options, int first_button,
+                      int last_button, bool wide_spacing, int notes_per_line, int last_line);
+void celebrate_if_done(DrillWindow& w, bool treble_finished, bool bass_finished);
+void celebration_tick(bool bass, DrillWindow& w);
+// The quit question: 1 for OK, 2 for Cancel.
+int confirm_quit(const QString& activity);
+// The quit question of a window's close request (silent while every window is
+// being closed); cancel comes back true when the window must stay.
+void confirm_window_quit(bool& cancel, const QString& activity);
+void report_best_score(int score, bool bass);
+void show_buttons(int first, int last, DrillWindow& w);
+
+}  // namespace cn

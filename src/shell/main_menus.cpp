@@ -1,0 +1,324 @@
+// The main window's menu bar and toolbar, and the commands they run.
+#include <QAction>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include "lessons/sight_read.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/pictures.h"
+#include "platform/window_helpers.h"
+#include "settings/language_dialog.h"
+#include "settings/setup_dialog.h"
+#include "settings/user_log.h"
+#include "shell/activity_window.h"
+#include "shell/common_routines.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+#include "shell/title_pages.h"
+#include "sound/playback.h"
+
+namespace cn {
+
+using namespace platform;
+
+namespace {
+
+struct ToolbarButton {
+    const char* picture;
+    const char* tip;
+    const char* item;  // the menu item whose command the button runs, or empty
+};
+
+const ToolbarButton toolbar_buttons[13] = {
+    {"tb_exit", " Exit CN Quaverly ", "exit"},
+    {"tb_treble_sight", " Treble Sight Read ", "treble_sight_read"},
+    {"tb_bass_sight", " Bass Sight Read ", "bass_sight_read"},
+    {"tb_treble_keys", " Treble Piano Keys ", "treble_piano_keys"},
+    {"tb_bass_keys", " Bass Piano Keys ", "bass_piano_keys"},
+    {"tb_setup", " Setup - User Level / Note Type ", "setup"},
+    {"tb_language", " Note Name Language Support ", "language"},
+    {"tb_stop_music", " Stop Current Music ", ""},
+    {"tb_user_log", " View User Log ", "user_log"},
+    {"tb_random_music", " Play Music - Random Midi File ", "play_random_music"},
+    {"tb_help", " Start Help File ", "help_contents"},
+    {"web_button", " Visit Web Site ", ""},
+    {"tb_about", " A Clavenote ", ""},
+};
+
+constexpr int button_lefts[13] = {120, 840, 1560, 2280, 3000, 3720, 4440, 5160, 5880, 6600, 7320, 8160, 8880};
+
+}  // namespace
+
+QAction* MainWindow::add_item(QMenu* menu, const QString& id, const QString& caption, bool enabled) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(id);
+    a->setEnabled(enabled);
+    items_.insert(id, a);
+    return a;
+}
+
+void MainWindow::build_menus() {
+    QMenuBar* bar = menuBar();
+    exit_action_ = bar->addAction(QStringLiteral("E&xit"));
+    exit_action_->setObjectName(QStringLiteral("exit"));
+    items_.insert(QStringLiteral("exit"), exit_action_);
+    connect(exit_action_, &QAction::triggered, this, [] {
+        bool cancel = false;
+        exit_program(cancel, false);
+    });
+
+    // Commands whose windows are not part of the program yet stay disabled.
+    for (const bool bass : {true, false}) {
+        const QString clef = bass ? QStringLiteral("bass_") : QStringLiteral("treble_");
+        QMenu* m = bar->addMenu(bass ? QStringLiteral("&Bass") : QStringLiteral("&Treble"));
+        m->addSeparator();
+        add_item(m, clef + "chord_dictionary", QStringLiteral("&Chord Dictionary"), false);
+        add_item(m, clef + "chord_read", QStringLiteral("Chord &Read"), false);
+        add_item(m, clef + "key_signatures", QStringLiteral("&Key Signatures"), false);
+        add_item(m, clef + "piano_keys", QStringLiteral("&Piano Keys"), false);
+        add_item(m, clef + "scales", QStringLiteral("S&cales / Chords"), false);
+        QAction* sight = add_item(m, clef + "sight_read", QStringLiteral("&Sight Read"));
+        connect(sight, &QAction::triggered, this, [this, bass] { open_sight_read(bass); });
+        add_item(m, clef + "sight_read_drill", QStringLiteral("Sight Read &Drill"), false);
+        m->addSeparator();
+    }
+
+    QMenu* games = bar->addMenu(QStringLiteral("&Games"));
+    games->addSeparator();
+    add_item(games, "drive_game_bass", QStringLiteral("Drive &Game Bass"), false);
+    add_item(games, "drive_game_treble", QStringLiteral("Drive &Game Treble"), false);
+    add_item(games, "drive_game_instructions", QStringLiteral("&Instructions"), false);
+    games->addSeparator();
+    for (const bool bass : {true, false}) {
+        QMenu* note_game = games->addMenu(bass ? QStringLiteral("&Note Game Bass") : QStringLiteral("&Note Game Treble"));
+        const QString id = bass ? QStringLiteral("note_game_bass_") : QStringLiteral("note_game_treble_");
+        add_item(note_game, id + "fastest", QStringLiteral("Fas&test"), false);
+        add_item(note_game, id + "fast", QStringLiteral("&Fast"), false);
+        add_item(note_game, id + "slow", QStringLiteral("&Slow"), false);
+        add_item(note_game, id + "slowest", QStringLiteral("Slo&west"), false);
+        items_.insert(bass ? QStringLiteral("note_game_bass") : QStringLiteral("note_game_treble"),
+                      note_game->menuAction());
+        note_game->menuAction()->setEnabled(false);
+    }
+    add_item(games, "note_game_instructions", QStringLiteral("&Instructions"), false);
+    games->addSeparator();
+    add_item(games, "symbol_game", QStringLiteral("&Music Symbol Game"), false);
+    add_item(games, "symbol_game_instructions", QStringLiteral("I&nstructions"), false);
+    games->addSeparator();
+    add_item(games, "piano_game", QStringLiteral("Piano Key &Game"), false);
+    add_item(games, "piano_game_instructions", QStringLiteral("&Instructions"), false);
+    games->addSeparator();
+    QMenu* fame = games->addMenu(QStringLiteral("&Hall of Fame"));
+    QMenu* fame_drive = fame->addMenu(QStringLiteral("&Drive Game"));
+    add_item(fame_drive, "fame_drive_bass", QStringLiteral("&Bass"), false);
+    add_item(fame_drive, "fame_drive_treble", QStringLiteral("&Treble"), false);
+    QMenu* fame_note = fame->addMenu(QStringLiteral("&Note Game"));
+    add_item(fame_note, "fame_note_bass", QStringLiteral("&Bass"), false);
+    add_item(fame_note, "fame_note_treble", QStringLiteral("&Treble"), false);
+    add_item(fame, "fame_piano", QStringLiteral("&Piano Game"), false);
+    add_item(games, "fame_reset", QStringLiteral("&Reset"), false);
+    games->addSeparator();
+
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+    options->addSeparator();
+    connect(add_item(options, "setup", QStringLiteral("&Setup - User Level / Note Type")), &QAction::triggered,
+            this, [] { show_setup_dialog(); });
+    options->addSeparator();
+    add_item(options, "environment", QStringLiteral("&Environment"), false);
+    connect(add_item(options, "language", QStringLiteral("&Language")), &QAction::triggered, this,
+            [] { show_language_dialog(); });
+    connect(add_item(options, "toggle_sound", QStringLiteral("&Toggle Sound")), &QAction::triggered, this,
+            &MainWindow::toggle_sound);
+    connect(add_item(options, "user_log", QStringLiteral("&User Log")), &QAction::triggered, this, [this] {
+        UserLog log(this);
+        run_modal(log);
+    });
+    options->addSeparator();
+    add_item(options, "play_classics", QStringLiteral("&Play Classics"), false);
+    options->addSeparator();
+
+    QMenu* print = bar->addMenu(QStringLiteral("&Print"));
+    print->addSeparator();
+    add_item(print, "print_active", QStringLiteral("&Active Menu Option"), false);
+    add_item(print, "print_empty_staff", QStringLiteral("&Empty Staff"), false);
+    add_item(print, "print_scales", QStringLiteral("S&cales / Chords"), false);
+    add_item(print, "print_sight_reading_fun", QStringLiteral("&Sight Reading Fun"), false);
+    print->addSeparator();
+    add_item(print, "printer_setup", QStringLiteral("&Printer Setup"), false);
+    add_item(print, "print_string", QStringLiteral("Print S&tring"), false);
+    print->addSeparator();
+
+    QMenu* technical = bar->addMenu(QStringLiteral("T&echnical"));
+    technical->addSeparator();
+    add_item(technical, "intervals", QStringLiteral("&Intervals"), false);
+    QMenu* note_id = technical->addMenu(QStringLiteral("&Note Identification"));
+    add_item(note_id, "note_id_bass", QStringLiteral("&Bass"), false);
+    add_item(note_id, "note_id_treble", QStringLiteral("&Treble"), false);
+    add_item(technical, "rhythm", QStringLiteral("&Rhythm"), false);
+    add_item(technical, "scale_identification", QStringLiteral("&Scale Identification"), false);
+    technical->addSeparator();
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->addSeparator();
+    add_item(help, "help_bass_notes", QStringLiteral("&Bass   - notes"), false);
+    add_item(help, "help_treble_notes", QStringLiteral("&Treble - notes"), false);
+    help->addSeparator();
+    for (const bool bass : {true, false}) {
+        QMenu* keysig = help->addMenu(bass ? QStringLiteral("B&ass   - key sig.") : QStringLiteral("T&reble - key sig."));
+        const QString id = bass ? QStringLiteral("help_bass_keysig_") : QStringLiteral("help_treble_keysig_");
+        add_item(keysig, id + "major", QStringLiteral("M&ajor"), false);
+        add_item(keysig, id + "minor", QStringLiteral("M&inor"), false);
+    }
+    help->addSeparator();
+    add_item(help, "help_contents", QStringLiteral("&Contents"), false);
+    add_item(help, "help_terms", QStringLiteral("&Musical Terms"), false);
+    help->addSeparator();
+    add_item(help, "help_about", QStringLiteral("&About ..."), false);
+    help->addSeparator();
+
+    // Not a menu item: the random piece of the toolbar comes with the song list.
+    items_.insert(QStringLiteral("play_random_music"), new QAction(this));
+    items_.value(QStringLiteral("play_random_music"))->setEnabled(false);
+}
+
+void MainWindow::build_toolbar() {
+    for (int i = 0; i < 13; ++i) {
+        auto* b = new QToolButton(menu_bar_);
+        b->setGeometry(px(button_lefts[i]), px(120), px(615), px(855));
+        b->setIcon(load_picture(QString::fromLatin1(toolbar_buttons[i].picture), QSize(px(615) - 6, px(855) - 6)));
+        b->setIconSize(QSize(px(615) - 6, px(855) - 6));
+        b->setAutoRaise(false);
+        b->setMouseTracking(true);
+        b->installEventFilter(this);
+        b->setObjectName(QStringLiteral("but2_%1").arg(i));
+        but2_[i] = b;
+        const QString item = QString::fromLatin1(toolbar_buttons[i].item);
+        if (QAction* a = items_.value(item)) {
+            connect(b, &QToolButton::clicked, a, &QAction::trigger);
+            b->setEnabled(a->isEnabled());
+            connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
+        }
+    }
+    connect(but2_[7], &QToolButton::clicked, this, &MainWindow::stop_music_and_title);
+    connect(but2_[11], &QToolButton::clicked, this, [] { open_local_web_page(); });
+    but2_[11]->setEnabled(QFileInfo::exists(program_folder() + QStringLiteral("cntonlex.htm")));
+    connect(but2_[12], &QToolButton::clicked, this, [] {
+        auto* page = new TitlePage(TitlePage::Kind::information, nullptr);
+        page->setAttribute(Qt::WA_DeleteOnClose);
+        if (MainWindow* w = main_window()) {
+            QMdiSubWindow* sub = w->mdi_area()->addSubWindow(page);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->show();
+        } else {
+            page->show();
+        }
+    });
+
+    auto* line = new QFrame(menu_bar_);
+    line->setFrameShape(QFrame::VLine);
+    line->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    line->setGeometry(px(8040) - 1, px(120), 3, px(840));
+
+    tool_tip_ = new QLabel(menu_bar_);
+    tool_tip_->setTextFormat(Qt::PlainText);
+    tool_tip_->setStyleSheet(QStringLiteral("background: #ffffe1; color: black; border: 1px solid black;"));
+    tool_tip_->setMouseTracking(true);
+    tool_tip_->installEventFilter(this);
+    tool_tip_->hide();
+    menu_bar_->setMouseTracking(true);
+    menu_bar_->installEventFilter(this);
+    label3_->setMouseTracking(true);
+    label3_->installEventFilter(this);
+
+    tool_tip_timer_.setInterval(500);
+    tool_tip_timer_.setSingleShot(true);
+    connect(&tool_tip_timer_, &QTimer::timeout, this, &MainWindow::show_tool_tip);
+}
+
+void MainWindow::toolbar_pointer_over(int index) {
+    if (index != pointer_button_) {
+        pointer_button_ = index;
+        hide_tool_tip();
+        return;
+    }
+    if (!tool_tip_timer_.isActive() && !(tool_tip_->isVisible() && tip_button_ == index)) tool_tip_timer_.start();
+}
+
+void MainWindow::hide_tool_tip() {
+    tool_tip_->hide();
+    tool_tip_timer_.stop();
+}
+
+void MainWindow::show_tool_tip() {
+    const int i = pointer_button_;
+    if (i < 0) return;
+    if (tip_button_ == i && tool_tip_->isVisible()) return;
+    tip_button_ = i;
+    tool_tip_->setText(QString::fromLatin1(toolbar_buttons[i].tip));
+    tool_tip_->adjustSize();
+    // The last button's tip starts at the button before it, so it stays inside the panel.
+    const QToolButton* anchor = but2_[i == 12 ? 11 : i];
+    tool_tip_->move(anchor->x(), but2_[i]->geometry().bottom() - tool_tip_->height() + 2);
+    tool_tip_->show();
+    tool_tip_->raise();
+}
+
+void MainWindow::stop_music_and_title() {
+    stop_music();
+    label1_->hide();
+}
+
+void MainWindow::toggle_sound() {
+    AppSettings& s = app_settings();
+    s.optional_sound = s.optional_sound ? flag_false : flag_true;
+    QString word = QStringLiteral("ON.");
+    if (!s.optional_sound) {
+        word = QStringLiteral("OFF.");
+        stop_music_and_title();
+    }
+    show_prompt(QStringLiteral("Optional sound is now turned ") + word, 1, true, 0, 0);
+    cn::update_sound_caption(1);
+}
+
+void MainWindow::activate_child(QMdiSubWindow* sub) {
+    mdi_area_->setActiveSubWindow(sub);
+    on_sub_window_activated(sub);
+}
+
+void MainWindow::on_sub_window_activated(QMdiSubWindow* sub) {
+    if (!sub) return;  // the frame itself lost the focus: the front child stays the same
+    if (sub == active_sub_) return;
+    if (active_sub_)
+        if (auto* old = qobject_cast<ActivityWindow*>(active_sub_->widget())) old->deactivate();
+    active_sub_ = sub;
+    if (auto* now = qobject_cast<ActivityWindow*>(sub->widget())) now->activate();
+}
+
+void MainWindow::open_sight_read(bool bass) {
+    show_busy_pointer();
+    QAction* item = menu_item(bass ? QStringLiteral("bass_sight_read") : QStringLiteral("treble_sight_read"));
+    item->setEnabled(false);
+    auto* w = new SightReadWindow(bass ? QStringLiteral("Bass ") : QStringLiteral("Treble "));
+    if (bass) w->setWindowIcon(load_picture(QStringLiteral("sr_mgn.gra"), QSize(32, 32)));
+    w->enable_on_close(item);
+    w->open_in_main_window();
+}
+
+bool piano_keys_window_open() {
+    // The piano keys commands mark their item while their window is open.
+    MainWindow* w = main_window();
+    if (!w) return false;
+    for (const char* id : {"bass_piano_keys", "treble_piano_keys"}) {
+        QAction* a = w->menu_item(QString::fromLatin1(id));
+        if (a && !a->isEnabled() && a->property("window_open").toBool()) return true;
+    }
+    return false;
+}
+
+}  // namespace cn

@@ -1,0 +1,208 @@
+// Sight reading driven through its buttons, and the menu commands around it.
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolButton>
+#include <QtTest>
+
+#include "lessons/sight_read.h"
+#include "notation/drill_framework.h"
+#include "shell/common_routines.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+#include "shell/prompt_window.h"
+#include "ui_test_support.h"
+
+using namespace cn;
+
+namespace {
+
+int letter_of(const SightReadWindow& w) { return w.note().name[0] - 'A'; }
+int wrong_letter_of(const SightReadWindow& w) { return (letter_of(w) + 1) % 7; }
+
+// A main window that has gone through start-up (title answered by the fixture).
+std::unique_ptr<MainWindow> started_main_window() {
+    app_settings().show_music_entry_screen = flag_false;
+    auto w = std::make_unique<MainWindow>();
+    w->load();
+    w->show_toolbar();  // as the title window's OK does
+    w->resize(1024, 768);
+    w->show();
+    return w;
+}
+
+SightReadWindow* open_sight_read(MainWindow& main, bool bass) {
+    main.menu_item(bass ? "bass_sight_read" : "treble_sight_read")->trigger();
+    QMdiSubWindow* sub = main.mdi_area()->activeSubWindow();
+    return sub ? qobject_cast<SightReadWindow*>(sub->widget()) : nullptr;
+}
+
+}  // namespace
+
+class SightReadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        app_settings() = AppSettings();
+        session() = SessionState();
+        session().random.seed(7);
+    }
+
+    void right_and_wrong_answers() {
+        test::UiFixture fx;
+        SightReadWindow w("Treble ");
+        w.open_in_main_window();
+        QCOMPARE(w.windowTitle(), QString("Treble Sight Reading"));
+        QCOMPARE(w.but[0]->text(), QString("&A"));
+
+        // Novice treble: only C4..G4, plain letters.
+        QVERIFY(w.note().key >= 39 && w.note().key <= 46);
+        const double waited = fx.clock->total_waited();
+        w.answer(wrong_letter_of(w));
+        w.answer(wrong_letter_of(w));
+        QCOMPARE(session().counters.treble_attempts, 2);
+        QCOMPARE(session().counters.treble_correct, 0);
+        QCOMPARE(w.note_position(), 1);
+        QVERIFY(fx.clock->total_waited() - waited >= 2 * 1.2 - 1e-9);  // the faces, twice
+        QVERIFY(w.face_left->isHidden() && w.face_right->isHidden());
+
+        w.answer(letter_of(w));
+        QCOMPARE(session().counters.treble_attempts, 3);
+        QCOMPARE(session().counters.treble_correct, 1);
+        QCOMPARE(w.note_position(), 2);
+        QVERIFY(w.Image1[0]->isVisible());
+        QCOMPARE(session().counters.bass_attempts, 0);
+    }
+
+    void a_line_flies_up_and_the_next_starts_at_the_left() {
+        test::UiFixture fx;
+        SightReadWindow w("Bass ");
+        w.open_in_main_window();
+        for (int i = 0; i < 8; ++i) w.answer(letter_of(w));
+        QCOMPARE(w.note_position(), 1);
+        QCOMPARE(w.lines_done(), 1);
+        for (int i = 0; i < 8; ++i) QVERIFY(w.Image1[i]->isHidden());
+        QCOMPARE(session().counters.bass_correct, 8);
+        // Bass novice range C3..G3.
+        QVERIFY(w.note().key >= 27 && w.note().key <= 34);
+    }
+
+    void skipping_every_note_runs_the_whole_session() {
+        test::UiFixture fx;
+        SightReadWindow w("Treble ");
+        w.open_in_main_window();
+        for (int i = 0; i < 64; ++i) w.but[8]->click();
+        QCOMPARE(session().counters.treble_attempts, 64);
+        QCOMPARE(session().counters.treble_correct, 0);
+        QVERIFY(w.finished());
+        for (int i = 0; i <= 9; ++i) QVERIFY(!w.but[i]->isEnabled());
+        QVERIFY(w.but[10]->isEnabled());
+        QVERIFY(w.Timer1.isActive());
+        // The celebration pauses while another window is in front.
+        w.deactivate();
+        QVERIFY(!w.Timer1.isActive());
+        w.activate();
+        QVERIFY(w.Timer1.isActive());
+        // Quit still asks.
+        fx.answers = {platform::answer_cancel};
+        w.but[10]->click();
+        QCOMPARE(fx.boxes.back().text, QString("This will end your Treble Sight Reading session."));
+        QCOMPARE(fx.boxes.back().title, QString("Quit Treble Sight Reading"));
+        QVERIFY(w.isVisible());
+    }
+
+    void do_re_mi_and_own_names_on_the_buttons() {
+        test::UiFixture fx;
+        build_note_names(language_do_re_mi, app_settings().user_note_names, session().note_names);
+        {
+            SightReadWindow w("Treble ");
+            w.open_in_main_window();
+            QStringList captions;
+            for (int i = 0; i < 7; ++i) captions << w.but[i]->text();
+            QCOMPARE(captions, QStringList({"&La", "&Si", "&Do", "&Ré", "&Mi", "&Fa", "&Sol"}));
+        }
+        app_settings().user_note_names = {"a1", "b2", "c3", "d4", "e5", "f6", "g7", "mc"};
+        build_note_names(language_own, app_settings().user_note_names, session().note_names);
+        SightReadWindow w("Bass ");
+        w.open_in_main_window();
+        QCOMPARE(w.but[3]->text(), QString("&d4"));
+    }
+
+    void menu_items_follow_their_windows() {
+        test::UiFixture fx;
+        auto main = started_main_window();
+        SightReadWindow* treble = open_sight_read(*main, false);
+        QVERIFY(treble);
+        QVERIFY(!main->menu_item("treble_sight_read")->isEnabled());
+        QVERIFY(main->menu_item("bass_sight_read")->isEnabled());
+        QVERIFY(!main->start_screen_visible());
+        SightReadWindow* bass = open_sight_read(*main, true);
+        QVERIFY(bass && bass != treble);
+        QVERIFY(!main->menu_item("bass_sight_read")->isEnabled());
+
+        // Cancel keeps the window; OK closes it and frees its menu item.
+        fx.answers = {platform::answer_cancel};
+        bass->but[10]->click();
+        QCOMPARE(main->mdi_area()->subWindowList().size(), 2);
+        fx.answers = {platform::answer_ok};
+        bass->but[10]->click();
+        QTRY_COMPARE(main->mdi_area()->subWindowList().size(), 1);
+        QVERIFY(main->menu_item("bass_sight_read")->isEnabled());
+        QVERIFY(!main->menu_item("treble_sight_read")->isEnabled());
+
+        // Closing everything through the Environment path asks once, not per window.
+        fx.boxes.clear();
+        QCOMPARE(close_all_windows(), platform::answer_ok);
+        QCOMPARE(fx.boxes.size(), size_t(1));
+        QTRY_VERIFY(main->mdi_area()->subWindowList().isEmpty());
+        QVERIFY(main->menu_item("treble_sight_read")->isEnabled());
+        QTRY_VERIFY(main->start_screen_visible());
+    }
+
+    void toggle_sound_twice_comes_back() {
+        test::UiFixture fx;
+        auto main = started_main_window();
+        QAction* toggle = main->menu_item("toggle_sound");
+        QCOMPARE(toggle->text(), QString("&Toggle Sound - OFF"));
+        fx.on_modal = [](QDialog& d) { return d.isModal() ? 1 : 1; };
+        toggle->trigger();
+        QCOMPARE(app_settings().optional_sound, flag_false);
+        QCOMPARE(toggle->text(), QString("&Toggle Sound - ON"));
+        QCOMPARE(PromptWindow::instance().message()->text(), QString("Optional sound is now turned OFF."));
+        toggle->trigger();
+        QCOMPARE(app_settings().optional_sound, flag_true);
+        QCOMPARE(toggle->text(), QString("&Toggle Sound - OFF"));
+    }
+
+    void toolbar_tips_show_after_resting() {
+        test::UiFixture fx;
+        auto main = started_main_window();
+        QToolButton* about = main->toolbar_button(12);
+        QTRY_VERIFY(about->isVisible());
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), about->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(about, &move);
+        QCoreApplication::sendEvent(about, &move);
+        QVERIFY(main->tool_tip()->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(main->tool_tip()->isVisible(), 2000);
+        QCOMPARE(main->tool_tip()->text(), QString(" A Clavenote "));
+        QCOMPARE(main->tool_tip()->x(), main->toolbar_button(11)->x());
+    }
+
+    void best_scores() {
+        test::UiFixture fx;
+        app_settings().drill_best_bass = 20;
+        report_best_score(20, true);
+        QCOMPARE(fx.boxes.back().text, QString("Sorry, this is not a new best:\n\n      20 notes answered correctly."));
+        QCOMPARE(app_settings().drill_best_bass, 20);
+        report_best_score(21, true);
+        QVERIFY(fx.boxes.back().text.startsWith("Congratulations, this is a new best:"));
+        QCOMPARE(app_settings().drill_best_bass, 21);
+        QCOMPARE(app_settings().drill_best_treble, 0);
+    }
+};
+
+QTEST_MAIN(SightReadTest)
+#include "test_sight_read.moc"
