@@ -113,6 +113,33 @@ private slots:
         QVERIFY(w.isVisible());
     }
 
+    void nothing_is_clipped_on_small_or_wide_screens() {
+        test::UiFixture fx;
+        for (QSize size : {QSize(1016, 680), QSize(1920, 1000), QSize(632, 400)}) {
+            SightReadWindow w("Treble ");
+            w.open_in_main_window();
+            w.resize(size);
+            QCoreApplication::processEvents();
+            for (int i = 0; i < 3; ++i) w.answer(letter_of(w));
+            const QRect inside = w.rect();
+            for (QPushButton* b : w.but) {
+                QVERIFY2(inside.contains(b->geometry()), qPrintable(b->text()));
+                for (QPushButton* other : w.but)
+                    if (other != b) QVERIFY(!b->geometry().intersects(other->geometry()));
+            }
+            // The staff keeps its shape: line spacing equals a head's height.
+            const double spacing = w.canvas()->surface().to_pixels(0, 1890).y() - w.canvas()->surface().to_pixels(0, 1470).y();
+            const double head = 2 * w.canvas()->surface().to_pixels(390, 0).x() - 2 * w.canvas()->surface().to_pixels(0, 0).x();
+            QVERIFY(std::abs(spacing * 2 - head * 1.0) / head < 0.1);
+            if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty()) {
+                w.grab().save(QString("%1/sight_read_%2x%3.png").arg(QString(dir)).arg(size.width()).arg(size.height()));
+                for (int i = 0; i < 61; ++i) w.but[8]->click();
+                for (int i = 0; i < 400; ++i) celebration_tick(false, w);
+                w.grab().save(QString("%1/celebration_%2x%3.png").arg(QString(dir)).arg(size.width()).arg(size.height()));
+            }
+        }
+    }
+
     void do_re_mi_and_own_names_on_the_buttons() {
         test::UiFixture fx;
         build_note_names(language_do_re_mi, app_settings().user_note_names, session().note_names);
