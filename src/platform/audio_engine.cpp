@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <alsa/asoundlib.h>
 #include <fluidsynth.h>
 
 namespace cn::platform {
@@ -18,6 +19,10 @@ constexpr int period_size = 256;
 constexpr int periods = 2;
 
 void quiet_log(int, const char*, void*) {}
+
+// ALSA would print its own lines when the machine has no sound card; the status
+// line says it once.
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
 
 std::unique_ptr<AudioEngine>& installed_engine() {
     static std::unique_ptr<AudioEngine> e;
@@ -74,6 +79,7 @@ QString AudioEngine::status_line() const {
 void AudioEngine::make_synth() {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, quiet_log, nullptr);
+    snd_lib_error_set_handler(quiet_alsa);
 
     auto set_status = [this](const QString& s) {
         std::lock_guard lock(mutex_);
