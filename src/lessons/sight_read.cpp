@@ -5,6 +5,7 @@
 #include "notation/window_tag.h"
 #include "platform/window_helpers.h"
 #include "settings/setup_dialog.h"
+#include "shell/help_form.h"
 #include "shell/globals.h"
 #include "sound/playback.h"
 
@@ -36,8 +37,6 @@ SightReadWindow::SightReadWindow(const QString& tag) : DrillWindow(tag) {
         connect(but[i], &QPushButton::clicked, this, [this, i] { on_button(i); });
     }
     but[10]->setDefault(true);
-    // The note help window is not part of the program yet.
-    but[7]->setEnabled(false);
     Timer1.setInterval(25);
     connect(&Timer1, &QTimer::timeout, this,
             [this] { celebrate_if_done(*this, treble_finished_, bass_finished_); });
@@ -143,6 +142,8 @@ void SightReadWindow::on_button(int index) {
         unload();
     } else if (index == 9) {
         show_setup_dialog();
+    } else if (index == 7) {
+        show_note_help_centred(bass_);
     }
 }
 

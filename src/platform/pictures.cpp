@@ -34,6 +34,13 @@ const QHash<QString, QString>& picture_table() {
         {QStringLiteral("type_natural"), QStringLiteral("type_natural.svg")},
         {QStringLiteral("type_flat"), QStringLiteral("type_flat.svg")},
         {QStringLiteral("type_sharp"), QStringLiteral("type_sharp.svg")},
+        // Piano keys of the keyboard strips.
+        {QStringLiteral("cn_key_w.0"), QStringLiteral("key_white_plain.svg")},
+        {QStringLiteral("cn_key_w.1"), QStringLiteral("key_white.svg")},
+        {QStringLiteral("cn_key_b.1"), QStringLiteral("key_black.svg")},
+        {QStringLiteral("cn_keywp.1"), QStringLiteral("key_white_pressed.svg")},
+        {QStringLiteral("keywhite.mag"), QStringLiteral("key_white_marked.svg")},
+        {QStringLiteral("keyblack.mag"), QStringLiteral("key_black_marked.svg")},
     };
     return table;
 }

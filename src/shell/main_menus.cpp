@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include "lessons/key_lessons.h"
 #include "lessons/sight_read.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -19,6 +20,7 @@
 #include "shell/activity_window.h"
 #include "shell/common_routines.h"
 #include "shell/globals.h"
+#include "shell/help_form.h"
 #include "shell/main_window.h"
 #include "shell/title_pages.h"
 #include "sound/playback.h"
@@ -81,7 +83,8 @@ void MainWindow::build_menus() {
         add_item(m, clef + "chord_dictionary", QStringLiteral("&Chord Dictionary"), false);
         add_item(m, clef + "chord_read", QStringLiteral("Chord &Read"), false);
         add_item(m, clef + "key_signatures", QStringLiteral("&Key Signatures"), false);
-        add_item(m, clef + "piano_keys", QStringLiteral("&Piano Keys"), false);
+        QAction* keys = add_item(m, clef + "piano_keys", QStringLiteral("&Piano Keys"));
+        connect(keys, &QAction::triggered, this, [this, bass] { open_piano_keys(bass); });
         add_item(m, clef + "scales", QStringLiteral("S&cales / Chords"), false);
         QAction* sight = add_item(m, clef + "sight_read", QStringLiteral("&Sight Read"));
         connect(sight, &QAction::triggered, this, [this, bass] { open_sight_read(bass); });
@@ -158,16 +161,20 @@ void MainWindow::build_menus() {
     technical->addSeparator();
     add_item(technical, "intervals", QStringLiteral("&Intervals"), false);
     QMenu* note_id = technical->addMenu(QStringLiteral("&Note Identification"));
-    add_item(note_id, "note_id_bass", QStringLiteral("&Bass"), false);
-    add_item(note_id, "note_id_treble", QStringLiteral("&Treble"), false);
+    connect(add_item(note_id, "note_id_bass", QStringLiteral("&Bass")), &QAction::triggered, this,
+            [this] { open_note_id(true); });
+    connect(add_item(note_id, "note_id_treble", QStringLiteral("&Treble")), &QAction::triggered, this,
+            [this] { open_note_id(false); });
     add_item(technical, "rhythm", QStringLiteral("&Rhythm"), false);
     add_item(technical, "scale_identification", QStringLiteral("&Scale Identification"), false);
     technical->addSeparator();
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->addSeparator();
-    add_item(help, "help_bass_notes", QStringLiteral("&Bass   - notes"), false);
-    add_item(help, "help_treble_notes", QStringLiteral("&Treble - notes"), false);
+    connect(add_item(help, "help_bass_notes", QStringLiteral("&Bass   - notes")), &QAction::triggered, this,
+            [] { show_note_help_centred(true); });
+    connect(add_item(help, "help_treble_notes", QStringLiteral("&Treble - notes")), &QAction::triggered, this,
+            [] { show_note_help_centred(false); });
     help->addSeparator();
     for (const bool bass : {true, false}) {
         QMenu* keysig = help->addMenu(bass ? QStringLiteral("B&ass   - key sig.") : QStringLiteral("T&reble - key sig."));
@@ -310,13 +317,31 @@ void MainWindow::open_sight_read(bool bass) {
     w->open_in_main_window();
 }
 
+void MainWindow::open_piano_keys(bool bass) {
+    show_busy_pointer();
+    QAction* item = menu_item(bass ? QStringLiteral("bass_piano_keys") : QStringLiteral("treble_piano_keys"));
+    item->setEnabled(false);
+    auto* w = new PianoKeysWindow(bass ? QStringLiteral("Bass ") : QStringLiteral("Treble "));
+    w->enable_on_close(item);
+    w->open_in_main_window();
+}
+
+void MainWindow::open_note_id(bool bass) {
+    show_busy_pointer();
+    QAction* item = menu_item(bass ? QStringLiteral("note_id_bass") : QStringLiteral("note_id_treble"));
+    item->setEnabled(false);
+    auto* w = new NoteIdWindow(bass ? QStringLiteral("Bass ") : QStringLiteral("Treble "));
+    w->enable_on_close(item);
+    w->open_in_main_window();
+}
+
 bool piano_keys_window_open() {
-    // The piano keys commands mark their item while their window is open.
+    // A piano keys command is disabled exactly while its window is open.
     MainWindow* w = main_window();
     if (!w) return false;
     for (const char* id : {"bass_piano_keys", "treble_piano_keys"}) {
         QAction* a = w->menu_item(QString::fromLatin1(id));
-        if (a && !a->isEnabled() && a->property("window_open").toBool()) return true;
+        if (a && !a->isEnabled()) return true;
     }
     return false;
 }

@@ -89,6 +89,8 @@ private:
     void toggle_sound();
     void stop_music_and_title();
     void open_sight_read(bool bass);
+    void open_piano_keys(bool bass);
+    void open_note_id(bool bass);
     void check_video_mode();
     void main_picture_check();
     void type_status_line();
