@@ -335,8 +335,16 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 bool MainWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && !first_activate_done_) {
         first_activate_done_ = true;
-        const LayoutFlags f =
-            layout_flags_for_width(static_cast<int>(twips(width())), session().screen_width);
+        // A maximised frame on the designed screens measured 9696, 12120 and 15480
+        // twips with its borders; window systems today report the bare screen width.
+        int width_twips = static_cast<int>(twips(width()));
+        switch (session().screen_width) {
+        case 640: width_twips = 9696; break;
+        case 800: width_twips = 12120; break;
+        case 1024: width_twips = 15480; break;
+        default: break;
+        }
+        const LayoutFlags f = layout_flags_for_width(width_twips, session().screen_width);
         session().stretch_pictures = f.stretch_pictures;
         session().wide_layout = f.wide_layout;
         show_normal_pointer();

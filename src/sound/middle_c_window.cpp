@@ -47,7 +47,9 @@ MiddleCWindow::MiddleCWindow(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label1_);
     layout->addLayout(buttons);
-    resize(px(4800), px(1800));
+    setMinimumWidth(px(5400));
+    adjustSize();
+    setFixedSize(size());
 
     const QSize screen = screen_size();
     move((screen.width() - width()) / 2, static_cast<int>(0.2 * screen.height()));
