@@ -74,15 +74,9 @@ void KeyLessonWindow::redraw() {
 }
 
 void KeyLessonWindow::print_name(int position, const ChosenNote& note) {
-    Surface& s = surface();
-    const double width_twips = 9600.0 / s.units_per_pixel_x() * twips_per_pixel;
-    s.set_font(FontSpec{"Arial", std::max(6.0, width_twips * 0.00177), true, false});
-    s.set_fore_colour(palette_colour(colours_.foreground));
-    s.set_current(wide_ ? 1800 * position - 40 : 1125 * position + 10, note.y - 185);
-    std::string name = note.name;
-    to_display_name(name, session().note_names);
-    s.print(name);
-    s.set_fore_colour(palette_colour(colours_.note));
+    print_note_name(*this, wide_ ? 1800 * position - 40 : 1125 * position + 10, note.y - 185, note.name,
+                    colours_.foreground);
+    surface().set_fore_colour(palette_colour(colours_.note));
 }
 
 void KeyLessonWindow::activate() {

@@ -103,25 +103,16 @@ void SightReadWindow::draw_clef_progress() {
     if (lines_done_ > 0) draw_clef(staff_top, colours_.clef_indicator, lines_done_, 0, s, bass_);
 }
 
-void SightReadWindow::set_name_font() {
-    // The names grow with the window, as its font does.
-    const double width_twips = 9600.0 / surface().units_per_pixel_x() * twips_per_pixel;
-    surface().set_font(FontSpec{"Arial", std::max(6.0, width_twips * 0.00177), true, false});
-}
-
 void SightReadWindow::redraw() {
     Surface& s = surface();
     s.clear();
     draw_staff(staff_top, colours_.staff, 0, s, 0);
     draw_clef_progress();
-    set_name_font();
     for (std::size_t i = 0; i < line_.size(); ++i) {
         const int position = int(i) + 1;
-        draw_whole_note(s, note_x(position), line_[i].note.y, "", colours_.background, colours_.note,
+        draw_whole_note(s, note_x(position), line_[i].y, "", colours_.background, colours_.note,
                         colours_.staff, false);
-        s.set_fore_colour(palette_colour(colours_.foreground));
-        s.set_current(position * note_step + 10, line_[i].note.y - 185);
-        s.print(line_[i].name.toStdString());
+        print_note_name(*this, position * note_step + 10, line_[i].y - 185, line_[i].name, colours_.foreground);
     }
     if (!finished()) draw_current_note();
 }
@@ -151,13 +142,8 @@ void SightReadWindow::show_answer() {
     if (app_settings().optional_sound) play_note_tune(note_.key);
 
     Surface& s = surface();
-    s.set_fore_colour(palette_colour(colours_.foreground));
-    set_name_font();
-    s.set_current(note_position_ * note_step + 10, note_.y - 185);
-    std::string name = note_.name;
-    to_display_name(name, session().note_names);
-    s.print(name);
-    line_.push_back({note_, QString::fromStdString(name)});
+    print_note_name(*this, note_position_ * note_step + 10, note_.y - 185, note_.name, colours_.foreground);
+    line_.push_back(note_);
 
     advance_progress(*this, note_position_, lines_done_, false, 0, 9, false, notes_per_line, last_line);
 

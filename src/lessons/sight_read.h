@@ -38,7 +38,6 @@ private:
     void next_note();
     void draw_clef_progress();
     void draw_current_note();
-    void set_name_font();
 
     bool initialised_ = false;
     bool timer_was_on_ = false;
@@ -50,11 +49,7 @@ private:
     bool treble_finished_ = false;
     bool bass_finished_ = false;
     // The notes of the current line with their names shown, for redraws.
-    struct Answered {
-        ChosenNote note;
-        QString name;
-    };
-    std::vector<Answered> line_;
+    std::vector<ChosenNote> line_;
 };
 
 }  // namespace cn

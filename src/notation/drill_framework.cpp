@@ -226,6 +226,17 @@ void report_best_score(int score, bool bass) {
                 QStringLiteral(" notes answered correctly."));
 }
 
+void print_note_name(DrillWindow& w, double x, double y, const std::string& spelled, int colour) {
+    Surface& s = w.surface();
+    const double width_twips = 9600.0 / s.units_per_pixel_x() * twips_per_pixel;
+    s.set_font(FontSpec{"Arial", std::max(6.0, width_twips * 0.00177), true, false});
+    s.set_fore_colour(palette_colour(colour));
+    s.set_current(x, y);
+    std::string name = spelled;
+    to_display_name(name, session().note_names);
+    s.print(name);
+}
+
 void show_buttons(int first, int last, DrillWindow& w) {
     for (int i = first; i <= last; ++i) w.but[i]->setVisible(true);
 }

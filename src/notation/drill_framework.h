@@ -58,5 +58,8 @@ int confirm_quit(const QString& activity);
 void confirm_window_quit(bool& cancel, const QString& activity);
 void report_best_score(int score, bool bass);
 void show_buttons(int first, int last, DrillWindow& w);
+// Writes a note's name (in the note-name language) with its top left at (x, y),
+// in the window's font: its width in twips x 0.00177 points.
+void print_note_name(DrillWindow& w, double x, double y, const std::string& spelled, int colour);
 
 }  // namespace cn

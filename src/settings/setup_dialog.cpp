@@ -10,6 +10,7 @@
 #include <QSvgRenderer>
 #include <algorithm>
 
+#include "platform/labels.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
@@ -41,14 +42,8 @@ const char* const type_names[4] = {"NATURAL", "INCLUDE FLATS", "INCLUDE SHARPS",
 const char* const type_pictures[3] = {"type_natural", "type_flat", "type_sharp"};
 
 QLabel* plain_label(QWidget* parent, const QString& text, const QString& colour, double points, bool bold) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
+    QLabel* l = platform::text_label(parent, text, colour, points, bold);
     l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    l->setFont(f);
     return l;
 }
 

@@ -8,6 +8,7 @@
 #include "core/text_codec.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/labels.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
 #include "settings/settings_store.h"
@@ -21,17 +22,6 @@ namespace {
 
 constexpr int log_width = 8820, log_height = 6015;
 const Rgb white{255, 255, 255}, black{0, 0, 0};
-
-QLabel* make_label(QWidget* parent, const QString& text, const QString& colour, double points, bool bold) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    l->setFont(f);
-    return l;
-}
 
 // Faces for the overall result, from poor to excellent (and their words while
 // the face pictures are not there).
@@ -48,21 +38,21 @@ UserLog::UserLog(QWidget* parent) : QDialog(parent) {
     canvas_ = new Canvas(this);
     canvas_->setGeometry(rect());
 
-    label1_ = make_label(canvas_, QStringLiteral("Current Session"), QStringLiteral("white"), 9.75, true);
+    label1_ = text_label(canvas_, QStringLiteral("Current Session"), QStringLiteral("white"), 9.75, true);
     label1_->move(px(120), px(60));
-    label2_ = make_label(canvas_, QStringLiteral("Previous Sessions"), QStringLiteral("black"), 9.75, true);
+    label2_ = text_label(canvas_, QStringLiteral("Previous Sessions"), QStringLiteral("black"), 9.75, true);
     // Under the white "Current Session", the black heading says what the black lines are.
     label2_->move(px(120), px(300));
-    label3_ = make_label(canvas_, QStringLiteral("T = Treble   B = Bass"), QStringLiteral("#ffff00"), 9.75, true);
+    label3_ = text_label(canvas_, QStringLiteral("T = Treble   B = Bass"), QStringLiteral("#ffff00"), 9.75, true);
     label3_->move(px(5400), px(60));
-    label4_ = make_label(canvas_, QString(), QStringLiteral("white"), 13.5, true);
+    label4_ = text_label(canvas_, QString(), QStringLiteral("white"), 13.5, true);
     label4_->setGeometry(px(1000), px(5100), px(5900), px(400));
     label4_->setAlignment(Qt::AlignCenter);
 
     image4_ = new QLabel(canvas_);
     image4_->setGeometry(px(120), px(5040), px(720), px(720));
     for (int i = 0; i < 4; ++i) {
-        faces_[i] = make_label(canvas_, QString(), QStringLiteral("#ffff00"), 9.75, true);
+        faces_[i] = text_label(canvas_, QString(), QStringLiteral("#ffff00"), 9.75, true);
         faces_[i]->setGeometry(px(6960), px(4980), px(1680), px(720));
         faces_[i]->setAlignment(Qt::AlignCenter);
         faces_[i]->hide();

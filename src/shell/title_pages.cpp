@@ -11,6 +11,7 @@
 
 #include "core/title_art.h"
 #include "platform/files.h"
+#include "platform/labels.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
@@ -31,13 +32,6 @@ QFont heading_font() {
     f.setBold(true);
     f.setItalic(true);
     return f;
-}
-
-QLabel* plain_label(QWidget* parent, const QString& text, const QString& colour) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    return l;
 }
 
 }  // namespace
@@ -69,8 +63,8 @@ TitlePage::TitlePage(Kind kind, QWidget* parent) : QDialog(parent), kind_(kind) 
 
     const QString heading = info ? QStringLiteral("A  CLAVENOTE ") : QStringLiteral("CN QUAVERLY 1.0");
     const QRect heading_box(px(1400), px(300), px(title_width - 2800), px(600));
-    title2_ = plain_label(canvas_, heading, QStringLiteral("#008000"));
-    title_ = plain_label(canvas_, heading, QStringLiteral("#000000"));
+    title2_ = text_label(canvas_, heading, QStringLiteral("#008000"));
+    title_ = text_label(canvas_, heading, QStringLiteral("#000000"));
     for (QLabel* l : {title2_, title_}) {
         l->setFont(heading_font());
         l->setAlignment(Qt::AlignCenter);
@@ -81,7 +75,7 @@ TitlePage::TitlePage(Kind kind, QWidget* parent) : QDialog(parent), kind_(kind) 
     title_->move(title_->x(), title_->y() + px(23));
     title2_->lower();
 
-    label5_ = plain_label(canvas_, QStringLiteral("Sight reading for the bass and treble staves"),
+    label5_ = text_label(canvas_, QStringLiteral("Sight reading for the bass and treble staves"),
                           QStringLiteral("#000080"));
     QFont f5(QStringLiteral("Arial"));
     f5.setPointSizeF(11);
@@ -92,8 +86,8 @@ TitlePage::TitlePage(Kind kind, QWidget* parent) : QDialog(parent), kind_(kind) 
 
     QFont small(QStringLiteral("Arial"));
     small.setPointSizeF(9);
-    label1_ = plain_label(canvas_, QStringLiteral("Version 1.0"), QStringLiteral("#404040"));
-    label2_ = plain_label(canvas_, QStringLiteral("A music tutor for piano students"),
+    label1_ = text_label(canvas_, QStringLiteral("Version 1.0"), QStringLiteral("#404040"));
+    label2_ = text_label(canvas_, QStringLiteral("A music tutor for piano students"),
                           QStringLiteral("#404040"));
     for (QLabel* l : {label1_, label2_}) l->setFont(small);
     label1_->setGeometry(px(1200), px(5260), px(3600), px(260));
@@ -107,7 +101,7 @@ TitlePage::TitlePage(Kind kind, QWidget* parent) : QDialog(parent), kind_(kind) 
     web_button_->installEventFilter(this);
     connect(web_button_, &QToolButton::clicked, this, [] { open_local_web_page(); });
 
-    tool_tip_ = plain_label(canvas_, QStringLiteral(" Visit Web Site "), QStringLiteral("#000000"));
+    tool_tip_ = text_label(canvas_, QStringLiteral(" Visit Web Site "), QStringLiteral("#000000"));
     tool_tip_->setStyleSheet(QStringLiteral("color: black; background: #ffffe1; border: 1px solid black;"));
     tool_tip_->adjustSize();
     tool_tip_->move(px(240), px(5060) - tool_tip_->height() - 2);
