@@ -2,6 +2,8 @@
 // meta and system exclusive events, time-code divisions and damaged input.
 #include <gtest/gtest.h>
 
+#include "hex_bytes.h"
+
 #include <cmath>
 #include <random>
 #include <string>
@@ -13,20 +15,7 @@
 namespace cn {
 namespace {
 
-std::string hex(const std::string& text) {
-    std::string out;
-    std::string digits;
-    for (char c : text) {
-        if (c == ' ') continue;
-        digits.push_back(c);
-        if (digits.size() == 2) {
-            out.push_back(static_cast<char>(std::stoi(digits, nullptr, 16)));
-            digits.clear();
-        }
-    }
-    EXPECT_TRUE(digits.empty()) << text;
-    return out;
-}
+using test::hex;
 
 std::string be32(std::size_t v) {
     return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};

@@ -2,6 +2,8 @@
 // writers into a folder and the in-place patches of the two templates.
 #include <gtest/gtest.h>
 
+#include "hex_bytes.h"
+
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -21,21 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "4D 54 68 64" -> the four bytes; blanks are ignored.
-std::string hex(const std::string& text) {
-    std::string out;
-    std::string digits;
-    for (char c : text) {
-        if (c == ' ' || c == '\n') continue;
-        digits.push_back(c);
-        if (digits.size() == 2) {
-            out.push_back(static_cast<char>(std::stoi(digits, nullptr, 16)));
-            digits.clear();
-        }
-    }
-    EXPECT_TRUE(digits.empty()) << text;
-    return out;
-}
+using test::hex;
 
 unsigned byte_at(const std::string& bytes, std::size_t offset) {
     return static_cast<unsigned char>(bytes.at(offset));
