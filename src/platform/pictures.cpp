@@ -24,6 +24,7 @@ const QHash<QString, QString>& picture_table() {
         {QStringLiteral("face_l.grf"), QStringLiteral("face_left.svg")},
         {QStringLiteral("face_r.grf"), QStringLiteral("face_right.svg")},
         {QStringLiteral("sr_mgn.gra"), QStringLiteral("sr_mgn.svg")},
+        {QStringLiteral("keysig_b.gra"), QStringLiteral("keysig_b.svg")},
         {QStringLiteral("title_corner"), QStringLiteral("title_corner.svg")},
         {QStringLiteral("web_button"), QStringLiteral("web_button.svg")},
         {QStringLiteral("app_icon"), QStringLiteral("app_icon.svg")},

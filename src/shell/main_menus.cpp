@@ -9,14 +9,18 @@
 #include <QToolButton>
 
 #include "lessons/key_lessons.h"
+#include "lessons/key_signatures.h"
 #include "lessons/sight_read.h"
 #include "platform/files.h"
+#include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
+#include "settings/environment_dialog.h"
 #include "settings/language_dialog.h"
 #include "settings/setup_dialog.h"
 #include "settings/user_log.h"
+#include "shell/about_window.h"
 #include "shell/activity_window.h"
 #include "shell/common_routines.h"
 #include "shell/globals.h"
@@ -82,7 +86,8 @@ void MainWindow::build_menus() {
         m->addSeparator();
         add_item(m, clef + "chord_dictionary", QStringLiteral("&Chord Dictionary"), false);
         add_item(m, clef + "chord_read", QStringLiteral("Chord &Read"), false);
-        add_item(m, clef + "key_signatures", QStringLiteral("&Key Signatures"), false);
+        QAction* keysig = add_item(m, clef + "key_signatures", QStringLiteral("&Key Signatures"));
+        connect(keysig, &QAction::triggered, this, [this, bass] { open_key_signatures(bass); });
         QAction* keys = add_item(m, clef + "piano_keys", QStringLiteral("&Piano Keys"));
         connect(keys, &QAction::triggered, this, [this, bass] { open_piano_keys(bass); });
         add_item(m, clef + "scales", QStringLiteral("S&cales / Chords"), false);
@@ -133,7 +138,9 @@ void MainWindow::build_menus() {
     connect(add_item(options, "setup", QStringLiteral("&Setup - User Level / Note Type")), &QAction::triggered,
             this, [] { show_setup_dialog(); });
     options->addSeparator();
-    add_item(options, "environment", QStringLiteral("&Environment"), false);
+    connect(add_item(options, "environment", QStringLiteral("&Environment")), &QAction::triggered, this, [] {
+        if (close_all_windows() == answer_ok) show_environment_dialog();
+    });
     connect(add_item(options, "language", QStringLiteral("&Language")), &QAction::triggered, this,
             [] { show_language_dialog(); });
     connect(add_item(options, "toggle_sound", QStringLiteral("&Toggle Sound")), &QAction::triggered, this,
@@ -179,14 +186,19 @@ void MainWindow::build_menus() {
     for (const bool bass : {true, false}) {
         QMenu* keysig = help->addMenu(bass ? QStringLiteral("B&ass   - key sig.") : QStringLiteral("T&reble - key sig."));
         const QString id = bass ? QStringLiteral("help_bass_keysig_") : QStringLiteral("help_treble_keysig_");
-        add_item(keysig, id + "major", QStringLiteral("M&ajor"), false);
-        add_item(keysig, id + "minor", QStringLiteral("M&inor"), false);
+        connect(add_item(keysig, id + "major", QStringLiteral("M&ajor")), &QAction::triggered, this,
+                [bass] { key_signature_help(bass, false); });
+        connect(add_item(keysig, id + "minor", QStringLiteral("M&inor")), &QAction::triggered, this,
+                [bass] { key_signature_help(bass, true); });
     }
     help->addSeparator();
-    add_item(help, "help_contents", QStringLiteral("&Contents"), false);
-    add_item(help, "help_terms", QStringLiteral("&Musical Terms"), false);
+    connect(add_item(help, "help_contents", QStringLiteral("&Contents")), &QAction::triggered, this,
+            [] { open_help_contents(); });
+    connect(add_item(help, "help_terms", QStringLiteral("&Musical Terms")), &QAction::triggered, this,
+            [] { open_help_terms(); });
     help->addSeparator();
-    add_item(help, "help_about", QStringLiteral("&About ..."), false);
+    connect(add_item(help, "help_about", QStringLiteral("&About ...")), &QAction::triggered, this,
+            [] { show_about_window(); });
     help->addSeparator();
 
     // Not a menu item: the random piece of the toolbar comes with the song list.
@@ -322,6 +334,15 @@ void MainWindow::open_piano_keys(bool bass) {
     QAction* item = menu_item(bass ? QStringLiteral("bass_piano_keys") : QStringLiteral("treble_piano_keys"));
     item->setEnabled(false);
     auto* w = new PianoKeysWindow(bass ? QStringLiteral("Bass ") : QStringLiteral("Treble "));
+    w->enable_on_close(item);
+    w->open_in_main_window();
+}
+
+void MainWindow::open_key_signatures(bool bass) {
+    show_busy_pointer();
+    QAction* item = menu_item(bass ? QStringLiteral("bass_key_signatures") : QStringLiteral("treble_key_signatures"));
+    item->setEnabled(false);
+    auto* w = new KeySignaturesWindow(bass ? QStringLiteral("Bass ") : QStringLiteral("Treble "));
     w->enable_on_close(item);
     w->open_in_main_window();
 }

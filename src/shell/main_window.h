@@ -91,6 +91,7 @@ private:
     void open_sight_read(bool bass);
     void open_piano_keys(bool bass);
     void open_note_id(bool bass);
+    void open_key_signatures(bool bass);
     void check_video_mode();
     void main_picture_check();
     void type_status_line();

@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "core/notation.h"
 #include "lessons/sight_read.h"
 #include "notation/drill_framework.h"
 #include "shell/common_routines.h"
@@ -186,6 +187,25 @@ private slots:
         QTRY_VERIFY(main->mdi_area()->subWindowList().isEmpty());
         QVERIFY(main->menu_item("treble_sight_read")->isEnabled());
         QTRY_VERIFY(main->start_screen_visible());
+    }
+
+    void environment_asks_first_and_its_colours_reach_new_windows() {
+        test::UiFixture fx;
+        auto main = started_main_window();
+        fx.modals.clear();
+        fx.answers = {platform::answer_cancel};
+        main->menu_item("environment")->trigger();
+        QVERIFY(fx.modals.empty());
+        fx.on_modal = [](QDialog&) {
+            // As if the student chose yellow staves for treble sight reading.
+            app_settings().colours[colours_treble_sight_reading].background = 4;
+            return 1;
+        };
+        main->menu_item("environment")->trigger();
+        QCOMPARE(fx.modals, std::vector<QString>{"Environment"});
+        SightReadWindow* w = open_sight_read(*main, false);
+        QVERIFY(w);
+        QCOMPARE(w->surface().back_colour(), palette_colour(4));
     }
 
     void toggle_sound_twice_comes_back() {
