@@ -27,6 +27,7 @@
 #include "shell/help_form.h"
 #include "shell/main_window.h"
 #include "shell/title_pages.h"
+#include "sound/classics.h"
 #include "sound/playback.h"
 
 namespace cn {
@@ -150,7 +151,8 @@ void MainWindow::build_menus() {
         run_modal(log);
     });
     options->addSeparator();
-    add_item(options, "play_classics", QStringLiteral("&Play Classics"), false);
+    connect(add_item(options, "play_classics", QStringLiteral("&Play Classics")), &QAction::triggered, this,
+            [] { show_classics_window(); });
     options->addSeparator();
 
     QMenu* print = bar->addMenu(QStringLiteral("&Print"));
@@ -201,9 +203,10 @@ void MainWindow::build_menus() {
             [] { show_about_window(); });
     help->addSeparator();
 
-    // Not a menu item: the random piece of the toolbar comes with the song list.
-    items_.insert(QStringLiteral("play_random_music"), new QAction(this));
-    items_.value(QStringLiteral("play_random_music"))->setEnabled(false);
+    // Not a menu item: the toolbar's random piece.
+    auto* random_piece = new QAction(this);
+    connect(random_piece, &QAction::triggered, this, [] { play_random_song(); });
+    items_.insert(QStringLiteral("play_random_music"), random_piece);
 }
 
 void MainWindow::build_toolbar() {

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "core/notes.h"
+#include "core/songs.h"
 #include "core/session_record.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -27,6 +28,7 @@
 #include "shell/globals.h"
 #include "shell/title_pages.h"
 #include "sound/midi_files.h"
+#include "sound/classics.h"
 #include "sound/playback.h"
 
 namespace cn {
@@ -126,7 +128,11 @@ MainWindow::MainWindow() {
     connect(&menu_bar_timer_, &QTimer::timeout, this, &MainWindow::type_status_line);
 
     song_title_.setInterval(60000);
-    connect(&song_title_, &QTimer::timeout, this, [this] { label1_->hide(); });
+    connect(&song_title_, &QTimer::timeout, this, [this] {
+        song_title_.stop();
+        label1_->hide();
+        label1_->clear();
+    });
     song_title_.start();
 }
 
@@ -169,6 +175,10 @@ void MainWindow::build_start_screen() {
     label2_->hide();
 
     combo1_ = new QComboBox(picture1_);
+    combo1_->installEventFilter(this);  // the list is used with the mouse only
+    connect(combo1_, qOverload<int>(&QComboBox::activated), this, [this](int row) {
+        if (row > 0 && row < int(song_of_row_.size())) play_song(song_of_row_[row]);
+    });
     combo1_->setStyleSheet(QStringLiteral("QComboBox { background: #00ff00; }"));
     combo1_->resize(px(combo_width), px(combo_height) + 6);
     combo1_->hide();
@@ -292,6 +302,11 @@ void MainWindow::load() {
     cn::update_sound_caption(1);
     load_player_window();
     s.random.seed(static_cast<std::uint32_t>(clock().seconds_since_midnight() * 1000));
+    if (settings.optional_sound) {
+        combo1_->hide();
+        play_random_song();
+        show_busy_pointer();
+    }
 
     if (settings.show_music_entry_screen) {
         // The entry screen is a child of the main window, so the main window shows with it.
@@ -317,6 +332,14 @@ void MainWindow::load() {
     layout_start_screen();
     combo1_->clear();
     combo1_->addItem(QStringLiteral("Choose From List"));
+    std::vector<std::string> titles;
+    for (int i = 0; i < song_count; ++i) titles.push_back(song_info(i).title);
+    const SortedSongs sorted = sort_song_titles(titles);
+    song_of_row_.assign(1, -1);
+    for (std::size_t row = 0; row < sorted.titles.size(); ++row) {
+        combo1_->addItem(QString::fromStdString(sorted.titles[row]));
+        song_of_row_.push_back(sorted.song_plus_one[row] - 1);
+    }
     combo1_->setCurrentIndex(0);
     picture1_->setMinimumHeight(0);
 
@@ -373,6 +396,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
             kill_sound_but_->show();
             kill_sound_but_->raise();
         }
+    } else if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && watched == combo1_) {
+        return true;
     } else if (e->type() == QEvent::MouseButtonPress && watched == image1_) {
         on_piano_clicked(static_cast<QMouseEvent*>(e)->button());
         return true;
@@ -381,10 +406,24 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void MainWindow::on_piano_clicked(Qt::MouseButton button) {
-    if (button == Qt::LeftButton) return;  // plays a random piece once the player is in place
+    if (button == Qt::LeftButton) {
+        combo1_->hide();
+        play_random_song();
+        return;
+    }
+    combo1_->setCurrentIndex(0);
     combo1_->show();
     combo1_->raise();
-    combo1_->showPopup();
+}
+
+void MainWindow::show_song_title(const QString& caption) {
+    song_title_.stop();
+    label1_->setText(caption);
+    label1_->adjustSize();
+    label1_->move((session().screen_width - label1_->width()) / 2, label1_->y());
+    label1_->show();
+    label1_->raise();
+    song_title_.start();
 }
 
 }  // namespace cn

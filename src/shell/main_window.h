@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -70,6 +71,8 @@ public:
     // Lays out the start screen for the screen size (also after the piano picture
     // is switched on or off).
     void layout_start_screen();
+    // Shows the title line of a piece for a minute.
+    void show_song_title(const QString& caption);
     void load_piano_picture();
 
 protected:
@@ -121,6 +124,7 @@ private:
     QTimer menu_bar_timer_;  // types the status line
     QTimer song_title_;      // hides the title of a piece after a minute
     int status_position_ = 0;
+    std::vector<int> song_of_row_;  // list row -> song number
     bool first_activate_done_ = false;
 };
 

@@ -1,0 +1,89 @@
+// The song list, the random piece, the title line and the "Play Classics" windows.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/songs.h"
+#include "platform/media_device.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+#include "sound/classics.h"
+#include "sound/playback.h"
+#include "ui_test_support.h"
+
+using namespace cn;
+
+class ClassicsTest : public QObject {
+    Q_OBJECT
+
+    static std::unique_ptr<MainWindow> started_main_window() {
+        auto w = std::make_unique<MainWindow>();
+        w->load();
+        w->show();
+        return w;
+    }
+
+private slots:
+    void init() {
+        app_settings() = AppSettings();
+        session() = SessionState();
+    }
+
+    void the_song_list_plays_the_chosen_piece() {
+        test::UiFixture fx;
+        auto main = started_main_window();
+        QComboBox* list = main->song_list();
+        QCOMPARE(list->count(), 46);
+        QCOMPARE(list->itemText(0), QString("Choose From List"));
+        QCOMPARE(list->itemText(1), QString("Barber of Seville"));
+        midi_device().FileName.clear();
+        emit list->activated(0);
+        QVERIFY(midi_device().FileName.isEmpty());
+        emit list->activated(1);
+        QVERIFY(midi_device().FileName.endsWith("/barber.mid"));
+        QCOMPARE(main->song_title_label()->text(), QString(" Barber of Seville - Rossini "));
+        QVERIFY(main->song_title_label()->isVisibleTo(main->start_screen()));
+        play_song(2);
+        QCOMPARE(main->song_title_label()->text(), QString(" Fur Elise - Beethoven "));
+    }
+
+    void the_random_piece_is_one_of_the_first_23() {
+        test::UiFixture fx;
+        QSet<QString> heard;
+        for (int i = 0; i < 300; ++i) {
+            play_random_song();
+            heard.insert(QFileInfo(midi_device().FileName).completeBaseName());
+        }
+        QSet<QString> allowed;
+        for (int i = 0; i < random_song_count; ++i) allowed.insert(QString::fromStdString(song_info(i).file));
+        QVERIFY(heard.subtract(allowed).isEmpty());
+    }
+
+    void the_classics_window_offers_the_first_21_pieces() {
+        test::UiFixture fx;
+        ClassicsWindow w;
+        QCOMPARE(w.findChildren<QPushButton*>().size(), 22);  // 21 pieces and Exit
+        QCOMPARE(w.title_button(0)->text(), QString("March Militaire"));
+        QCOMPARE(w.title_button(20)->text(), QString("Military Polonaise"));
+    }
+
+    void a_missing_piece_says_so_and_the_classics_window_stays() {
+        test::UiFixture fx;
+        const QByteArray data_dir = qgetenv("CLAVENOTE_DATA_DIR");
+        qputenv("CLAVENOTE_DATA_DIR", fx.home.path().toLocal8Bit());  // a program folder without songs
+        ClassicsWindow w;
+        w.show();
+        w.title_button(3)->click();
+        qputenv("CLAVENOTE_DATA_DIR", data_dir);
+        QCOMPARE(fx.boxes.size(), size_t(1));
+        QCOMPARE(fx.boxes[0].text, QString("Action / device not available."));
+        QCOMPARE(fx.boxes[0].title, QString("A Clavenote "));
+        QVERIFY(fx.modals.empty() || fx.modals.back() != "Play Classics");
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.selected_song(), 3);
+    }
+};
+
+QTEST_MAIN(ClassicsTest)
+#include "test_classics.moc"
