@@ -58,8 +58,9 @@ private slots:
         QVERIFY(toolbar_hidden_during_title);
         QVERIFY(!w.toolbar()->isHidden());
         QCOMPARE(w.windowTitle(), QString("A Clavenote - Quaverly 1.0"));
-        QCOMPARE(w.song_list()->count(), 1);
+        QCOMPARE(w.song_list()->count(), 46);
         QCOMPARE(w.song_list()->itemText(0), QString("Choose From List"));
+        QCOMPARE(w.song_list()->currentIndex(), 0);
         QTRY_VERIFY(w.start_screen_visible());
         QVERIFY(fx.boxes.empty());  // no warning on a normal screen, no damaged file
         QVERIFY(QDir(platform::midi_temp_folder()).exists());
