@@ -51,12 +51,6 @@ KeyLessonWindow::KeyLessonWindow(const QString& tag, int button_count, bool wide
         connect(but[i], &QPushButton::clicked, this, [this, i] { answer(i); });
     }
     but[quit]->setDefault(true);
-    Timer1.setInterval(25);
-    connect(&Timer1, &QTimer::timeout, this,
-            [this] { celebrate_if_done(*this, treble_finished_, bass_finished_); });
-    connect(canvas(), &Canvas::resized, this, [this] {
-        if (initialised_) redraw();
-    });
 }
 
 void KeyLessonWindow::redraw() {
@@ -79,16 +73,6 @@ void KeyLessonWindow::print_name(int position, const ChosenNote& note) {
     surface().set_fore_colour(palette_colour(colours_.note));
 }
 
-void KeyLessonWindow::activate() {
-    if (!initialised_) first_activate();
-    if (timer_was_on_) Timer1.start();
-}
-
-void KeyLessonWindow::deactivate() {
-    timer_was_on_ = Timer1.isActive();
-    Timer1.stop();
-}
-
 void KeyLessonWindow::place_button(int i, double left, double top) {
     canvas()->place(but[i], left, top, button_width, button_height);
 }
@@ -98,7 +82,6 @@ int KeyLessonWindow::note_x(int position) const {
 }
 
 void KeyLessonWindow::first_activate() {
-    initialised_ = true;
     strip_->hide();
     bass_ = is_bass_window(*this);
     Surface& s = surface();

@@ -15,8 +15,6 @@ namespace cn {
 class KeyLessonWindow : public DrillWindow {
     Q_OBJECT
 public:
-    void activate() override;
-    void deactivate() override;
 
     KeyboardStrip* strip() const { return strip_; }
     int note_position() const { return note_position_; }
@@ -28,7 +26,7 @@ public:
     // The answer handler: 0.. for the buttons, 11..67 for a key or its label.
     void answer(int index);
     // Draws the lesson page again (staff, clef with its progress, the line's notes).
-    void redraw();
+    void redraw() override;
 
 protected:
     KeyLessonWindow(const QString& tag, int button_count, bool wide_spacing);
@@ -55,7 +53,7 @@ protected:
     bool wide_ = false;
 
 private:
-    void first_activate();
+    void first_activate() override;
     void reveal();
     void draw_clef_progress();
     int clef_stage() const;
@@ -65,14 +63,10 @@ private:
     std::vector<ChosenNote> line_;
 
     KeyboardStrip* strip_;
-    bool initialised_ = false;
-    bool timer_was_on_ = false;
     int notes_per_line_ = 8;
     int last_line_ = 7;
     int note_position_ = 1;
     int lines_done_ = 0;
-    bool treble_finished_ = false;
-    bool bass_finished_ = false;
 };
 
 class PianoKeysWindow : public KeyLessonWindow {

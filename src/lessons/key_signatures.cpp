@@ -80,22 +80,6 @@ KeySignaturesWindow::KeySignaturesWindow(const QString& tag) : DrillWindow(tag) 
     label1_->setFont(title_font);
     label1_->hide();
 
-    Timer1.setInterval(25);
-    connect(&Timer1, &QTimer::timeout, this,
-            [this] { celebrate_if_done(*this, treble_finished_, bass_finished_); });
-    connect(canvas(), &Canvas::resized, this, [this] {
-        if (initialised_) redraw();
-    });
-}
-
-void KeySignaturesWindow::activate() {
-    if (!initialised_) first_activate();
-    if (timer_was_on_) Timer1.start();
-}
-
-void KeySignaturesWindow::deactivate() {
-    timer_was_on_ = Timer1.isActive();
-    Timer1.stop();
 }
 
 void KeySignaturesWindow::lay_out() {
@@ -140,7 +124,6 @@ void KeySignaturesWindow::set_title_style() {
 }
 
 void KeySignaturesWindow::first_activate() {
-    initialised_ = true;
     bass_ = is_bass_window(*this);
     lay_out();
     note_position_ = 1;

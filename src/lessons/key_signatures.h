@@ -22,8 +22,6 @@ public:
     // Buttons: 0..13 the keys, then these.
     enum Command { skip = 14, display = 15, help = 16, minor = 17 };
 
-    void activate() override;
-    void deactivate() override;
 
     // Lesson state, for tests.
     bool is_bass() const { return bass_; }
@@ -45,11 +43,11 @@ public:
     void on_button(int index);
     // Draws the page again: heading, staff, clef (with its progress in read mode)
     // and the current signature.
-    void redraw();
+    void redraw() override;
 
 private:
     void lay_out();
-    void first_activate();
+    void first_activate() override;
     void set_key_captions();
     void draw_page(bool pick, bool clef_progress);
     void pick_key();
@@ -61,8 +59,6 @@ private:
 
     QLabel* label1_;
     QPushButton* command1_;
-    bool initialised_ = false;
-    bool timer_was_on_ = false;
     bool bass_ = false;
     bool read_mode_ = true;
     bool major_ = true;
@@ -72,8 +68,6 @@ private:
     QString current_caption_;
     int note_position_ = 1;
     int lines_done_ = 0;
-    bool treble_finished_ = false;
-    bool bass_finished_ = false;
 };
 
 // The key-signature help page of a clef and mode, in the note help window;

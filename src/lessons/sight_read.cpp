@@ -37,26 +37,9 @@ SightReadWindow::SightReadWindow(const QString& tag) : DrillWindow(tag) {
         connect(but[i], &QPushButton::clicked, this, [this, i] { on_button(i); });
     }
     but[10]->setDefault(true);
-    Timer1.setInterval(25);
-    connect(&Timer1, &QTimer::timeout, this,
-            [this] { celebrate_if_done(*this, treble_finished_, bass_finished_); });
-    connect(canvas(), &Canvas::resized, this, [this] {
-        if (initialised_) redraw();
-    });
-}
-
-void SightReadWindow::activate() {
-    if (!initialised_) first_activate();
-    if (timer_was_on_) Timer1.start();
-}
-
-void SightReadWindow::deactivate() {
-    timer_was_on_ = Timer1.isActive();
-    Timer1.stop();
 }
 
 void SightReadWindow::first_activate() {
-    initialised_ = true;
     Surface& s = surface();
     set_activity_scale(s);
     for (int i = 0; i <= 10; ++i) {

@@ -15,8 +15,6 @@ public:
     // tag: "Bass " or "Treble ".
     explicit SightReadWindow(const QString& tag);
 
-    void activate() override;
-    void deactivate() override;
 
     // Lesson state, for tests.
     int note_position() const { return note_position_; }
@@ -27,27 +25,23 @@ public:
     void answer(int letter) { but[letter]->click(); }
 
     // Draws the whole lesson page again (staff, clef with its progress, notes).
-    void redraw();
+    void redraw() override;
 
     bool query_unload() override;
 
 private:
-    void first_activate();
+    void first_activate() override;
     void on_button(int index);
     void show_answer();
     void next_note();
     void draw_clef_progress();
     void draw_current_note();
 
-    bool initialised_ = false;
-    bool timer_was_on_ = false;
     bool bass_ = false;
     ActivityColours colours_;
     int note_position_ = 1;
     int lines_done_ = 0;
     ChosenNote note_;
-    bool treble_finished_ = false;
-    bool bass_finished_ = false;
     // The notes of the current line with their names shown, for redraws.
     std::vector<ChosenNote> line_;
 };

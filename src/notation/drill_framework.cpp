@@ -54,6 +54,24 @@ DrillWindow::DrillWindow(const QString& tag) : ActivityWindow(tag) {
     face_left = picture_label(canvas_);
     face_right = picture_label(canvas_);
     for (auto& image : Image1) image = picture_label(canvas_);
+    Timer1.setInterval(25);
+    connect(&Timer1, &QTimer::timeout, this, [this] { celebrate_if_done(*this, treble_finished_, bass_finished_); });
+    connect(canvas_, &platform::Canvas::resized, this, [this] {
+        if (initialised_) redraw();
+    });
+}
+
+void DrillWindow::activate() {
+    if (!initialised_) {
+        initialised_ = true;
+        first_activate();
+    }
+    if (timer_was_on_) Timer1.start();
+}
+
+void DrillWindow::deactivate() {
+    timer_was_on_ = Timer1.isActive();
+    Timer1.stop();
 }
 
 void DrillWindow::make_buttons(int count) {

@@ -23,6 +23,14 @@ class DrillWindow : public ActivityWindow {
 public:
     explicit DrillWindow(const QString& tag);
 
+    // The first time the window comes to the front it lays itself out and draws
+    // the lesson; each time the celebration timer goes on as it was, and it stops
+    // while another window is in front.
+    void activate() override;
+    void deactivate() override;
+    // Draws the lesson page again (after the window changed size).
+    virtual void redraw() {}
+
     platform::Canvas* canvas() const { return canvas_; }
     Surface& surface() { return canvas_->surface(); }
 
@@ -36,9 +44,16 @@ public:
 protected:
     // Makes buttons 0..count-1 (hidden until show_buttons).
     void make_buttons(int count);
+    virtual void first_activate() {}
+
+    bool initialised_ = false;
+    // Set when the last line of the clef's session is done: the celebration runs.
+    bool treble_finished_ = false;
+    bool bass_finished_ = false;
 
 private:
     platform::Canvas* canvas_;
+    bool timer_was_on_ = false;
 };
 
 void load_faces(DrillWindow& w);
