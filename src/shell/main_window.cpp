@@ -120,10 +120,6 @@ MainWindow::MainWindow() {
     timer1_.setSingleShot(true);
     connect(&timer1_, &QTimer::timeout, this, &MainWindow::main_picture_check);
 
-    timer2_.setInterval(1);
-    timer2_.setSingleShot(true);
-    connect(&timer2_, &QTimer::timeout, this, [] { show_normal_pointer(); });
-
     menu_bar_timer_.setInterval(50);
     connect(&menu_bar_timer_, &QTimer::timeout, this, &MainWindow::type_status_line);
 

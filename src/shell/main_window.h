@@ -120,7 +120,6 @@ private:
     QPointer<QMdiSubWindow> active_sub_;
 
     QTimer timer1_;          // main picture check
-    QTimer timer2_;          // normal pointer after a help file opened
     QTimer menu_bar_timer_;  // types the status line
     QTimer song_title_;      // hides the title of a piece after a minute
     int status_position_ = 0;
