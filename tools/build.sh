@@ -12,6 +12,7 @@ packages=(
   libfluidsynth-dev libasound2-dev fluid-soundfont-gm abcmidi
   libgtest-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()

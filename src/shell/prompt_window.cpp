@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "platform/message_box.h"
+#include "platform/pictures.h"
 #include "platform/window_helpers.h"
 
 namespace cn {
@@ -56,6 +57,10 @@ PromptWindow::PromptWindow(QWidget* parent) : QDialog(parent) {
     command1_->setGeometry(px(window_width - 1215), px(window_height - 555), px(1000), px(400));
     connect(command1_, &QPushButton::clicked, this, &QDialog::accept);
 
+    image1_ = new QLabel(panel_);
+    image1_->setGeometry(px(120), px(window_height - 735), px(720), px(600));
+    image1_->hide();
+
     label2_->setGeometry(px((window_width - label_width) / 2), 0, px(label_width), px(420));
     label1_->setGeometry(px((window_width - label_width) / 2), 0, px(label_width), px(1000));
     set_top(label2_, 250);
@@ -68,6 +73,12 @@ PromptWindow::PromptWindow(QWidget* parent) : QDialog(parent) {
     connect(&timer3_, &QTimer::timeout, this, &PromptWindow::raise_message);
     connect(&timer4_, &QTimer::timeout, this, &PromptWindow::drop_heading);
     connect(&timer5_, &QTimer::timeout, this, &PromptWindow::lift_message);
+}
+
+void PromptWindow::set_picture_visible(bool visible) {
+    if (visible && image1_->pixmap().isNull())
+        image1_->setPixmap(load_picture(QStringLiteral("printer"), image1_->size()));
+    image1_->setVisible(visible);
 }
 
 PromptWindow& PromptWindow::instance() {

@@ -24,6 +24,9 @@ public:
     QLabel* heading() const { return label2_; }
     QLabel* message() const { return label1_; }
     QPushButton* ok_button() const { return command1_; }
+    // The printer picture shown beside the message while a sheet is printed.
+    void set_picture_visible(bool visible);
+    QLabel* picture() const { return image1_; }
 
 protected:
     bool event(QEvent* e) override;
@@ -42,6 +45,7 @@ private:
     QLabel* label2_;
     QLabel* label1_;
     QPushButton* command1_;
+    QLabel* image1_ = nullptr;
     QTimer timer1_, timer2_, timer3_, timer4_, timer5_;
     int blinks_ = 0;
     int label1_top_ = 2050;

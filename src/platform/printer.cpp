@@ -1,0 +1,208 @@
+#include "platform/printer.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <cmath>
+
+#include "platform/canvas.h"
+
+namespace cn::platform {
+
+namespace {
+
+constexpr double twips_per_inch = 1440.0;
+constexpr double dots_per_inch = 300.0;  // a draw width of 1
+
+PdfFileChooser& pdf_chooser() {
+    static PdfFileChooser chooser;
+    return chooser;
+}
+
+QString documents_folder() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty()) dir = QDir::homePath();
+    return dir;
+}
+
+QString ask_pdf_file(const QString& sheet_name) {
+    const QString suggested = QDir(documents_folder()).filePath(sheet_name + QStringLiteral(".pdf"));
+    if (pdf_chooser()) return pdf_chooser()(suggested);
+    QString name = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print to PDF File"), suggested,
+                                                QStringLiteral("PDF files (*.pdf)"));
+    if (!name.isEmpty() && !name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        name += QStringLiteral(".pdf");
+    return name;
+}
+
+double twips_to_device(const QPrinter& p) { return p.resolution() / twips_per_inch; }
+
+}  // namespace
+
+bool system_has_printer() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+QPrinter& current_printer() {
+    static QPrinter* printer = [] {
+        auto* p = new QPrinter(QPrinter::HighResolution);
+        p->setFullPage(false);
+        if (!system_has_printer()) p->setOutputFormat(QPrinter::PdfFormat);
+        return p;
+    }();
+    return *printer;
+}
+
+void show_printer_setup(QWidget* parent) {
+    QPrinter& p = current_printer();
+    QPrintDialog dialog(&p, parent);
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.exec();
+}
+
+void set_pdf_file_chooser(PdfFileChooser chooser) { pdf_chooser() = std::move(chooser); }
+
+PageSurface::PageSurface(const QString& sheet_name) : sheet_name_(sheet_name) {
+    reset_scale();
+    set_fore_colour({0, 0, 0});
+    set_fill_colour({0, 0, 0});
+}
+
+PageSurface::~PageSurface() {
+    if (painter_ && painter_->isActive()) painter_->end();
+}
+
+QPainter* PageSurface::painter() {
+    if (begun_) return painter_ && painter_->isActive() ? painter_.get() : nullptr;
+    begun_ = true;
+    QPrinter& p = current_printer();
+    if (p.outputFormat() == QPrinter::PdfFormat) {
+        pdf_file_ = ask_pdf_file(sheet_name_);
+        if (pdf_file_.isEmpty()) {
+            cancelled_ = true;
+            return nullptr;
+        }
+        p.setOutputFileName(pdf_file_);
+    }
+    p.setDocName(QStringLiteral("Clavenote - ") + sheet_name_);
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(&p)) {
+        error_ = pdf_file_.isEmpty()
+                     ? QStringLiteral("The printer \"%1\" could not start the page.").arg(p.printerName())
+                     : QStringLiteral("The file \"%1\" could not be written.").arg(pdf_file_);
+        painter_.reset();
+        return nullptr;
+    }
+    painter_->setRenderHint(QPainter::Antialiasing);
+    painter_->setRenderHint(QPainter::TextAntialiasing);
+    const double k = twips_to_device(p);
+    painter_->scale(k, k);  // from here on the painter speaks twips
+    return painter_.get();
+}
+
+bool PageSurface::end_document() {
+    QPainter* p = painter();  // a sheet with nothing drawn still ejects its page
+    if (!p) return false;
+    const bool done = p->end();
+    if (!done && error_.isEmpty()) error_ = QStringLiteral("The printer did not accept the page.");
+    return done;
+}
+
+double PageSurface::device_width_twips() const {
+    const QPrinter& p = current_printer();
+    return p.pageLayout().paintRectPixels(p.resolution()).width() / twips_to_device(p);
+}
+
+double PageSurface::device_height_twips() const {
+    const QPrinter& p = current_printer();
+    return p.pageLayout().paintRectPixels(p.resolution()).height() / twips_to_device(p);
+}
+
+QPen PageSurface::pen() const {
+    QPen pen(to_qcolor(fore_colour()));
+    pen.setWidthF(draw_width() * twips_per_inch / dots_per_inch);
+    pen.setCapStyle(Qt::RoundCap);
+    return pen;
+}
+
+void PageSurface::do_line(double x1, double y1, double x2, double y2) {
+    if (QPainter* p = painter()) {
+        p->setPen(pen());
+        p->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+}
+
+void PageSurface::do_box(double x1, double y1, double x2, double y2, bool filled) {
+    if (QPainter* p = painter()) {
+        const QRectF r = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+        if (filled) {
+            p->fillRect(r, to_qcolor(fore_colour()));
+        } else {
+            p->setPen(pen());
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(r);
+        }
+    }
+}
+
+void PageSurface::do_ellipse(double x, double y, double rx, double ry, double, double) {
+    if (QPainter* p = painter()) {
+        p->setPen(pen());
+        p->setBrush(fill_style() == FillStyle::Solid ? QBrush(to_qcolor(fill_colour())) : Qt::NoBrush);
+        p->drawEllipse(QPointF(x, y), rx, ry);
+    }
+}
+
+void PageSurface::do_arc(double x, double y, double rx, double ry, double start, double end, double,
+                         double) {
+    if (QPainter* p = painter()) {
+        p->setPen(pen());
+        p->setBrush(Qt::NoBrush);
+        double span = end - start;
+        if (span < 0) span += 2 * M_PI;
+        p->drawArc(QRectF(x - rx, y - ry, 2 * rx, 2 * ry), static_cast<int>(std::lround(start * 180 / M_PI * 16)),
+                   static_cast<int>(std::lround(span * 180 / M_PI * 16)));
+    }
+}
+
+void PageSurface::do_text(double x, double y, const std::string& utf8) {
+    if (QPainter* p = painter()) {
+        const QFont f = to_qfont(font());
+        p->setFont(f);
+        p->setPen(to_qcolor(fore_colour()));
+        const QFontMetricsF m(f, p->device());
+        const double k = twips_to_device(current_printer());
+        // Fonts are sized for the device itself, so text is placed in device pixels.
+        p->save();
+        p->resetTransform();
+        p->drawText(QPointF(x * k, y * k + m.ascent()), QString::fromStdString(utf8));
+        p->restore();
+    }
+}
+
+double PageSurface::text_width(const std::string& utf8) const {
+    QPrinter& p = current_printer();
+    const QFontMetricsF m(to_qfont(font()), &p);
+    return m.horizontalAdvance(QString::fromStdString(utf8)) / twips_to_device(p);
+}
+
+double PageSurface::text_height() const {
+    QPrinter& p = current_printer();
+    const QFontMetricsF m(to_qfont(font()), &p);
+    return m.height() / twips_to_device(p);
+}
+
+void PageSurface::draw_image_to_fit(const QImage& image) {
+    QPainter* p = painter();
+    if (!p || image.isNull()) return;
+    const double w = device_width_twips(), h = device_height_twips();
+    const QSizeF fitted = QSizeF(image.size()).scaled(QSizeF(w, h), Qt::KeepAspectRatio);
+    p->drawImage(QRectF(0, 0, fitted.width(), fitted.height()), image);
+}
+
+}  // namespace cn::platform

@@ -1,0 +1,86 @@
+// Printed pages: a drawing surface in twips on the chosen printer, or on a PDF
+// file when the system has no printer or the user chose one.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "core/surface.h"
+
+class QImage;
+class QPainter;
+class QPen;
+class QPagedPaintDevice;
+class QPrinter;
+class QWidget;
+
+namespace cn::platform {
+
+// The printer every sheet goes to. Made on first use: the system's default
+// printer, or PDF output when the system has none.
+QPrinter& current_printer();
+// True when the system knows at least one printer.
+bool system_has_printer();
+
+// The printer setup: the platform's print dialog, whose choices (printer, paper,
+// orientation, or printing to a PDF file) the next sheets use.
+void show_printer_setup(QWidget* parent = nullptr);
+
+// Where a sheet printed to PDF goes. The default chooser asks the user for a file
+// name (suggested in the documents folder); tests replace it. An empty answer
+// cancels the sheet.
+using PdfFileChooser = std::function<QString(const QString& suggested_name)>;
+void set_pdf_file_chooser(PdfFileChooser chooser);
+
+// One printed page. Coordinates are twips from the printable area's top-left
+// corner; a draw width of n is n printer dots of 1/300 inch. The page starts with
+// the first drawing call and is ejected by end_document().
+class PageSurface : public Surface {
+public:
+    // sheet_name suggests the PDF file name ("Empty Staff").
+    explicit PageSurface(const QString& sheet_name);
+    ~PageSurface() override;
+
+    // Ends the document: the page is printed (or the PDF written). Gives false
+    // and fills error() when the printer could not take it.
+    bool end_document();
+    // False when the sheet could not start (no file chosen, printer refused).
+    bool ok() const { return error_.isEmpty() && !cancelled_; }
+    bool cancelled() const { return cancelled_; }
+    const QString& error() const { return error_; }
+    // The PDF file the page went to, if it went to one.
+    const QString& pdf_file() const { return pdf_file_; }
+
+    // Draws an image scaled to fit the printable area, keeping its proportions.
+    void draw_image_to_fit(const QImage& image);
+
+    double text_width(const std::string& utf8) const override;
+    double text_height() const override;
+    double units_per_pixel_x() const override { return 1.0; }
+    double units_per_pixel_y() const override { return 1.0; }
+
+protected:
+    double device_width_twips() const override;
+    double device_height_twips() const override;
+    void do_clear() override {}
+    void do_line(double x1, double y1, double x2, double y2) override;
+    void do_box(double x1, double y1, double x2, double y2, bool filled) override;
+    void do_ellipse(double x, double y, double rx, double ry, double radius, double aspect) override;
+    void do_arc(double x, double y, double rx, double ry, double start, double end, double radius,
+                double aspect) override;
+    void do_text(double x, double y, const std::string& utf8) override;
+
+private:
+    QPainter* painter();  // begins the page on first use; null when it cannot
+    QPen pen() const;
+
+    QString sheet_name_;
+    std::unique_ptr<QPainter> painter_;
+    bool begun_ = false;
+    bool cancelled_ = false;
+    QString error_;
+    QString pdf_file_;
+};
+
+}  // namespace cn::platform

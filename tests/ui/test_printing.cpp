@@ -1,0 +1,143 @@
+// The Print menu's sheets printed to PDF files and read back.
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QProcess>
+#include <QPrinter>
+#include <QPushButton>
+#include <QtTest>
+
+#include "platform/printer.h"
+#include "printing/printing.h"
+#include "shell/globals.h"
+#include "shell/main_window.h"
+#include "shell/prompt_window.h"
+#include "ui_test_support.h"
+
+using namespace cn;
+
+namespace {
+
+QString run_tool(const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int page_count(const QString& pdf) {
+    const QString info = run_tool("pdfinfo", {pdf});
+    const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString pdf_text(const QString& pdf) { return run_tool("pdftotext", {"-layout", pdf, "-"}); }
+
+}  // namespace
+
+class PrintingTest : public QObject {
+    Q_OBJECT
+
+    QStringList printed_;
+    QTemporaryDir out_;
+
+    void print_to_pdf() {
+        platform::current_printer().setOutputFormat(QPrinter::PdfFormat);
+        platform::set_pdf_file_chooser([this](const QString& suggested) {
+            const QString name = out_.filePath(QString("%1-%2").arg(printed_.size()).arg(QFileInfo(suggested).fileName()));
+            printed_ << name;
+            return name;
+        });
+    }
+
+private slots:
+    void init() {
+        app_settings() = AppSettings();
+        session() = SessionState();
+        printed_.clear();
+        print_to_pdf();
+    }
+
+    void cleanup() { platform::set_pdf_file_chooser({}); }
+
+    void each_sheet_is_one_page_with_its_footer() {
+        test::UiFixture fx;
+        app_settings().print_text = "Miss Lee - Thursday group";
+        print_empty_staff_command();
+        app_settings().user_level = 2;
+        print_fun_paper_command();
+        QCOMPARE(printed_.size(), 2);
+        QCOMPARE(fx.boxes.size(), size_t(2));
+        QCOMPARE(fx.boxes[0].text, QString("Print An Empty Staff?"));
+        QCOMPARE(fx.boxes[0].title, QString("Print"));
+        QCOMPARE(fx.boxes[1].text, QString("Print a Sight Reading Fun Paper?\n\nSetup / User Level: Intermediate"));
+        for (const QString& pdf : printed_) {
+            QCOMPARE(page_count(pdf), 1);
+            const QString text = pdf_text(pdf);
+            QVERIFY2(text.contains("Miss Lee - Thursday group"), qPrintable(text));
+            QVERIFY(text.contains("Printed using \"A Clavenote\""));
+        }
+        QVERIFY(pdf_text(printed_[1]).contains("SIGHT READING FUN PAPER - 12-13-2026"));
+        QVERIFY(!PromptWindow::instance().isVisible());  // the printing message is gone
+        if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
+            for (const QString& pdf : printed_)
+                QProcess::execute("cp", {pdf, QString::fromLocal8Bit(dir)});
+    }
+
+    void saying_no_or_cancelling_the_file_prints_nothing() {
+        test::UiFixture fx;
+        fx.answers = {platform::answer_no};
+        print_empty_staff_command();
+        QVERIFY(printed_.isEmpty());
+        platform::set_pdf_file_chooser([](const QString&) { return QString(); });
+        print_fun_paper_command();
+        QCOMPARE(fx.boxes.size(), size_t(2));  // the two questions, no error box for a cancelled file
+    }
+
+    void an_unwritable_file_is_told_not_hidden() {
+        test::UiFixture fx;
+        platform::set_pdf_file_chooser([](const QString&) { return QString("/nonexistent-folder/x.pdf"); });
+        QVERIFY(!print_sheet("Empty Staff", [](Surface&) {}));
+        QCOMPARE(fx.boxes.size(), size_t(1));
+        QVERIFY(fx.boxes[0].text.contains("could not be written"));
+    }
+
+    void the_active_window_needs_a_window() {
+        test::UiFixture fx;
+        MainWindow main;
+        main.load();
+        main.show();
+        print_active_window();
+        QCOMPARE(fx.boxes.size(), size_t(2));
+        QVERIFY(fx.boxes[0].text.startsWith("Print Active Menu Option?\n\n"));
+        QCOMPARE(fx.boxes[1].text, QString("Cannot Print: No menu option active."));
+        QVERIFY(printed_.isEmpty());
+
+        main.menu_item("treble_sight_read")->trigger();
+        QVERIFY(main.mdi_area()->activeSubWindow());
+        print_active_window();
+        QCOMPARE(printed_.size(), 1);
+        QCOMPARE(page_count(printed_[0]), 1);
+    }
+
+    void the_print_string_holds_forty_characters() {
+        test::UiFixture fx;
+        app_settings().print_text = "old";
+        PrintSetWindow w;
+        QCOMPARE(w.windowTitle(), QString("Print String"));
+        QCOMPARE(w.text_box()->text(), QString("old"));
+        QCOMPARE(w.text_box()->cursorPosition(), 0);
+        w.text_box()->clear();
+        QTest::keyClicks(w.text_box(), QString(41, 'a'));
+        QCOMPARE(w.text_box()->text(), QString(40, 'a'));
+        QTest::mouseClick(w.ok_button(), Qt::LeftButton);
+        QCOMPARE(app_settings().print_text, std::string(40, 'a'));
+        // Closing the window any other way keeps what was typed too.
+        PrintSetWindow again;
+        again.text_box()->setText("");
+        again.reject();
+        QCOMPARE(app_settings().print_text, std::string());
+    }
+};
+
+QTEST_MAIN(PrintingTest)
+#include "test_printing.moc"
