@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   libfluidsynth-dev libasound2-dev fluid-soundfont-gm abcmidi
   libgtest-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core
+  fonts-liberation2 fonts-dejavu-core fonts-oflb-euterpe
   poppler-utils
 )
 
