@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "core/midi_sequence.h"
 #include "core/songs.h"
 #include "platform/media_device.h"
 #include "shell/globals.h"
@@ -82,6 +83,35 @@ private slots:
         QVERIFY(fx.modals.empty() || fx.modals.back() != "Play Classics");
         QVERIFY(w.isVisible());
         QCOMPARE(w.selected_song(), 3);
+    }
+
+    // Every piece of the song table is a real file of 40 seconds to 5 minutes.
+    // The pieces still being arranged are listed here, so a title can never point
+    // at a file that went missing by mistake.
+    void every_piece_of_the_song_table_plays_long_enough() {
+        const QSet<QString> not_yet_arranged = {
+            "march", "clair", "fantasie", "meditate", "polonais", "poem", "liebestr", "melody_f",
+            "mil_pol", "Sonatina", "Sonatin2", "patheti2", "minuet_g", "moonlte2", "presto", "mlrag",
+            "flwrwltz", "bagatl1", "bagatl2", "bagatl3", "bagatl4", "bagatl5", "bagatl6", "bagatl7",
+            "rondo_c", "barber", "impromt"};
+        const QString folder = qEnvironmentVariable("CLAVENOTE_DATA_DIR");
+        QVERIFY(!folder.isEmpty());
+        for (int i = 0; i < song_count; ++i) {
+            const QString base = QString::fromStdString(song_info(i).file);
+            QFile f(folder + "/" + base + ".mid");
+            if (not_yet_arranged.contains(base)) {
+                QVERIFY2(!f.exists(), qPrintable(base + " is arranged now: take it off the list"));
+                continue;
+            }
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(base));
+            const QByteArray bytes = f.readAll();
+            MidiSequence seq;
+            std::string error;
+            QVERIFY2(parse_midi_file(std::string_view(bytes.constData(), bytes.size()), seq, &error),
+                     qPrintable(base + ": " + QString::fromStdString(error)));
+            QVERIFY2(seq.length_seconds >= 40 && seq.length_seconds <= 300,
+                     qPrintable(QString("%1 lasts %2 s").arg(base).arg(seq.length_seconds)));
+        }
     }
 };
 
