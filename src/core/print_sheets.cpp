@@ -1,168 +1,56 @@
 #include "core/print_sheets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/notation.h"
+#include "core/scale_drawing.h"
+#include "core/scales.h"
 
 namespace cn {
 
 namespace {
 
-constexpr int staff_line_gap = 180;
-
-void filled_circle(Surface& s, double x, double y, double radius, double aspect, Rgb colour) {
-    const FillStyle old = s.fill_style();
-    const Rgb old_fill = s.fill_colour();
-    const Rgb old_fore = s.fore_colour();
-    s.set_fill_style(FillStyle::Solid);
-    s.set_fill_colour(colour);
-    s.set_fore_colour(colour);
-    s.circle(x, y, radius, aspect);
-    s.set_fill_style(old);
-    s.set_fill_colour(old_fill);
-    s.set_fore_colour(old_fore);
+const ScaleShapeStyle& paper() {
+    static const ScaleShapeStyle style = print_shape_style();
+    return style;
 }
 
-void dot(Surface& s, double x, double y, double radius) { filled_circle(s, x, y, radius, 1.0, s.fore_colour()); }
-
-// A bar of a sharp or natural on paper: three strokes of width 3.
-void paper_bars(Surface& s, double ax, double ay, double from, double length) {
-    // The bars rise 60 over their length, as on the screen.
-    s.set_draw_width(3);
-    for (const int base : {15, 195})
-        for (const int k : {0, 15, 30})
-            s.line(ax + from, ay + base + k, ax + from + length, ay + base + k - 60);
-    s.set_draw_width(2);
-}
-
-void paper_sharp(Surface& s, double ax, double ay) {
-    paper_bars(s, ax, ay, 0, 150);
-    s.set_draw_width(2);
-    s.line(ax + 30, ay - 75, ax + 30, ay + 285);
-    s.line(ax + 120, ay - 105, ax + 120, ay + 255);
-}
-
-void paper_natural(Surface& s, double ax, double ay) {
-    paper_bars(s, ax, ay, 30, 90);
-    s.set_draw_width(2);
-    s.line(ax + 30, ay - 75, ax + 30, ay + 195);
-    s.line(ax + 120, ay - 30, ax + 120, ay + 255);
-}
-
-void paper_flat(Surface& s, double ax, double ay) {
-    s.line(ax - 15, ay - 22, ax - 15, ay + 368);
-    s.line(ax - 15, ay + 374, ax + 45, ay + 338);
-    s.line(ax + 45, ay + 338, ax + 93, ay + 254);
-    s.line(ax + 86, ay + 254, ax + 57, ay + 194);
-    s.line(ax + 57, ay + 194, ax + 21, ay + 194);
-    s.line(ax + 21, ay + 194, ax - 15, ay + 220);
-}
-
-void paper_double_sharp(Surface& s, double ax, double ay) {
-    s.line(ax + 15, ay, ax + 135, ay + 180);
-    s.line(ax + 135, ay, ax + 15, ay + 180);
-    for (const auto& c : {std::pair{0, 0}, std::pair{120, 0}, std::pair{0, 150}, std::pair{120, 150}})
-        s.box(ax + c.first, ay + c.second, ax + c.first + 30, ay + c.second + 30, true);
-}
-
-// The sign before a note head at (x, y).
-void paper_accidental(Surface& s, double x, double y, const std::string& sign) {
-    if (sign == "#") paper_sharp(s, x - 270, y - 90);
-    else if (sign == "b") paper_flat(s, x - 270, y - 270);
-    else if (sign == "n") paper_natural(s, x - 270, y - 90);
-    else if (sign == "x") paper_double_sharp(s, x - 270, y - 90);
-    else if (sign == "*") {
-        paper_sharp(s, x - 270, y - 90);
-        paper_natural(s, x - 450, y - 90);
+ScaleNoteKind shape_kind(PrintedNote kind) {
+    switch (kind) {
+    case PrintedNote::whole: return ScaleNoteKind::whole;
+    case PrintedNote::half: return ScaleNoteKind::half;
+    case PrintedNote::quarter: return ScaleNoteKind::quarter;
+    case PrintedNote::eighth: return ScaleNoteKind::eighth;
     }
+    return ScaleNoteKind::quarter;
 }
 
-// Ledger lines of a note at a staff step, around its head centre y.
-void paper_ledger_lines(Surface& s, double y, int step, double from, double to) {
-    auto at = [&](double dy) { s.line(from, y + dy, to, y + dy); };
-    switch (step) {
-    case 0: at(0); at(180); at(360); break;
-    case 1: at(90); at(270); break;
-    case 2: at(0); at(180); break;
-    case 3: at(90); break;
-    case 4: case 16: at(0); break;
-    case 17: at(-90); break;
-    case 18: at(0); at(-180); break;
-    case 19: at(-90); at(-270); break;
-    case 20: at(0); at(-180); at(-360); break;
-    default: break;
-    }
-}
+// Head centre of a note at a staff step in a printed block.
+double printed_note_y(int block_top, int step) { return block_top + 590 + 90.0 * step; }
 
 }  // namespace
 
 void setup_printer_page(Surface& s) {
     s.set_font({"Arial", 12, true, false});
     s.set_fore_colour(palette_colour(0));
+    s.set_fill_colour(palette_colour(0));
     s.set_current(sheet_left, 200);
     s.set_fill_style(FillStyle::Solid);
     s.set_draw_width(2);
 }
 
 void print_staff(Surface& s, int top, int left) {
-    for (int k = 0; k <= 4; ++k)
-        s.line(left, top + k * staff_line_gap, left + printed_staff_length, top + k * staff_line_gap);
-    s.line(left, top, left, top + 4 * staff_line_gap);
-    s.line(left + printed_staff_length, top, left + printed_staff_length, top + 4 * staff_line_gap);
+    draw_scale_staff(s, top, left, left + printed_staff_length, -1, paper());
 }
 
-void print_treble_clef(Surface& s, int y, int x) {
-    dot(s, x + 30, y + 825, 22);
-    s.set_draw_width(4);
-    s.line(x + 30, y + 825, x + 90, y + 900);
-    s.line(x + 150, y + 825, x + 90, y + 900);
-    s.line(x + 150, y + 825, x + 150, y - 225);
-    s.line(x + 255, y, x + 150, y - 225);
-    s.line(x + 255, y, x + 150, y + 180);
-    s.line(x + 29, y + 450, x + 150, y + 180);
-    s.line(x + 29, y + 450, x + 150, y + 720);
-    s.line(x + 255, y + 540, x + 150, y + 720);
-    s.line(x + 255, y + 540, x + 150, y + 360);
-    s.line(x + 90, y + 450, x + 150, y + 360);
-    s.set_draw_width(2);
-}
+void print_treble_clef(Surface& s, int top_line, int x) { draw_scale_clef(s, false, x, top_line, -1, paper()); }
 
-void print_bass_clef(Surface& s, int top_line, int x) {
-    const int y = top_line + 15;
-    dot(s, x - 15, y + 150, 22);
-    s.set_draw_width(4);
-    s.line(x - 15, y + 150, x + 75, y);
-    s.line(x + 180, y, x + 75, y);
-    s.line(x + 180, y, x + 240, y + 150);
-    s.line(x + 150, y + 375, x + 240, y + 150);
-    s.line(x + 150, y + 375, x - 15, y + 555);
-    s.set_draw_width(2);
-    dot(s, x + 300, y + 75, 15);
-    dot(s, x + 300, y + 225, 15);
-}
+void print_bass_clef(Surface& s, int top_line, int x) { draw_scale_clef(s, true, x, top_line, -1, paper()); }
 
 void print_note(Surface& s, int block_top, int x, PrintedNote kind, int step, const std::string& accidental) {
-    const double y = block_top + 590 + 90.0 * step;
-    const Rgb black = palette_colour(0);
-    if (kind == PrintedNote::whole) {
-        filled_circle(s, x, y, 150, 0.5, black);
-        filled_circle(s, x, y, 75, 0.75, palette_colour(15));
-        paper_ledger_lines(s, y, step, x - 225, x + 195);
-    } else {
-        if (kind == PrintedNote::half) {
-            const FillStyle old = s.fill_style();
-            s.set_fill_style(FillStyle::Transparent);
-            s.circle(x, y, 90, 0.9);
-            s.set_fill_style(old);
-        } else {
-            filled_circle(s, x, y, 90, 0.9, black);
-        }
-        const int stem_from = kind == PrintedNote::eighth ? 3 : 4;
-        if (step < stem_from) s.line(x - 90, y, x - 90, y + 600);
-        else s.line(x + 90, y, x + 90, y - 600);
-        paper_ledger_lines(s, y, step, x - 158, x + 128);
-    }
-    paper_accidental(s, x, y, accidental);
+    const char sign = accidental.empty() ? ' ' : accidental[0];
+    draw_scale_note_at(s, x, printed_note_y(block_top, step), shape_kind(kind), step, sign, paper());
 }
 
 void print_footer(Surface& s, int y, const std::string& print_text) {
@@ -216,6 +104,103 @@ void print_fun_paper(Surface& s, const FunPaperSteps& steps, const std::string& 
         else print_bass_clef(s, a + 1130, 575);
     }
     print_footer(s, 13000, print_text);
+}
+
+int scale_sheet_footer_y(const std::string& code) {
+    return scale_kind(code) == ScaleKind::MelodicMinor ? 8000 : 11500;
+}
+
+namespace {
+
+// Clef and key signature at the start of a printed staff with its top line at top.
+void print_staff_start(Surface& s, bool bass, const std::string& code, int top) {
+    print_staff(s, top, sheet_left);
+    if (bass) print_bass_clef(s, top, 575);
+    else print_treble_clef(s, top, 530);
+    draw_scale_key_signature(s, code, bass, 530, top, -1, paper());
+}
+
+void print_digit_for(Surface& s, int block_top, int x, double head_y, char digit) {
+    const double top_line = block_top + 1125;
+    const double y = head_y > top_line ? block_top + 960 : head_y - 230;
+    draw_finger_digit(s, x, y, digit, paper());
+}
+
+void print_chord_staves(Surface& s, const ScaleLists& l) {
+    print_staff_start(s, l.bass, l.code, 6440);
+    print_staff_start(s, l.bass, l.code, 8870);
+    const int first = l.start.staff_step;
+    int cursor = 79;
+    for (int g = 1; g <= 8; ++g) {
+        const std::array<int, 3> degrees = broken_chord_steps(g);
+        double first_x = 0, first_y = 0, last_x = 0, last_y = 0;
+        for (int n = 0; n < 3; ++n) {
+            const int d = degrees[n];
+            const int step = first - (d - 1);
+            cursor += 23;
+            const int x = 500 + 15 * cursor;
+            const double y = printed_note_y(5315, step);
+            print_note(s, 5315, x, PrintedNote::eighth, step, "");
+            const char finger = chord_finger(l.bass, g, d, degrees[0], degrees[2]);
+            draw_finger_digit(s, x + 75, std::min(y - 785, 6290.0), finger, paper());
+            if (n == 0) {
+                first_x = x;
+                first_y = y;
+            }
+            last_x = x;
+            last_y = y;
+        }
+        // Three beam lines 15 apart, centred 590 above the first and the last head.
+        draw_beam(s, first_x + 90, first_y - 605, last_x + 90, last_y - 605, 15, 3, 3);
+    }
+    // Solid chords: each group's three notes stacked, with their fingers in a column.
+    for (int g = 1; g <= 8; ++g) {
+        const std::array<int, 3> degrees = broken_chord_steps(g);
+        const int x = 500 + 15 * (120 + 70 * (g - 1));
+        std::array<int, 3> sorted = degrees;
+        std::sort(sorted.begin(), sorted.end());
+        for (const int d : degrees) print_note(s, 7745, x, PrintedNote::eighth, first - (d - 1), "");
+        // Highest note first: 5 (right hand) or 1 (left hand) at the top.
+        const char top = chord_finger(l.bass, g, sorted[2], degrees[0], degrees[2]);
+        const char middle = chord_finger(l.bass, g, sorted[1], degrees[0], degrees[2]);
+        const char bottom = chord_finger(l.bass, g, sorted[0], degrees[0], degrees[2]);
+        draw_finger_digit(s, x, 8450, top, paper());
+        draw_finger_digit(s, x, 8585, middle, paper());
+        draw_finger_digit(s, x, 8720, bottom, paper());
+    }
+}
+
+}  // namespace
+
+void print_scale_sheet(Surface& s, bool bass, const std::string& code, const std::string& title,
+                       const std::string& print_text) {
+    setup_printer_page(s);
+    const bool melodic = scale_kind(code) == ScaleKind::MelodicMinor;
+    const bool major = scale_kind(code) == ScaleKind::Major;
+    std::string heading = title + " Scale ";
+    if (code.empty() || code.back() != 'M') heading += "With Broken & Solid Chords";
+    s.print(heading, true);
+    const ScaleLists l = scale_lists(bass, code);
+    for (int j = 0; j <= 1; ++j) {
+        const int a = 500 + 2400 * j;
+        print_staff_start(s, bass, code, a + 1125);
+        const int count = j == 0 ? scale_up_notes : scale_down_notes;
+        // Going up from the first step; coming down from two steps below the top.
+        int step = j == 0 ? l.start.staff_step : l.start.staff_step - 13;
+        for (int i = 1; i <= count; ++i) {
+            const int x = 1610 + (j == 0 ? 555 : 585) * i;
+            const PrintedNote kind = (j == 1 && i == count) ? PrintedNote::half : PrintedNote::quarter;
+            char written = j == 0 ? l.written.up[i - 1] : l.written.down[i - 1];
+            if (major) written = ' ';
+            print_note(s, a, x, kind, step, written == ' ' ? "" : std::string(1, written));
+            const auto& fingers = j == 0 ? std::span<const char>(l.fingers.up) : std::span<const char>(l.fingers.down);
+            if (finger_shown(bass, j == 1, fingers, i - 1))
+                print_digit_for(s, a, x, printed_note_y(a, step), fingers[i - 1]);
+            step += j == 0 ? -1 : 1;
+        }
+    }
+    if (!melodic) print_chord_staves(s, l);
+    print_footer(s, scale_sheet_footer_y(code), print_text);
 }
 
 }  // namespace cn

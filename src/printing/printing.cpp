@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/window_helpers.h"
+#include "scales/scale_menu.h"
 #include "shell/common_routines.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
@@ -109,6 +110,29 @@ void print_fun_paper_command() {
     const std::string text = print_text();
     print_sheet(QStringLiteral("Sight Reading Fun Paper"),
                 [&](Surface& s) { print_fun_paper(s, steps, date, text); });
+}
+
+void print_scales_command() {
+    show_busy_pointer();
+    set_scale_printer_setup_action([](QWidget* parent) { show_printer_setup(parent); });
+    prepare_scale_menu(false, QString());
+    scale_menu_cancelled = false;
+    for (;;) {
+        ScaleMenu& menu = scale_menu();
+        run_modal(menu);
+        if (MainWindow* w = main_window())
+            if (QMdiSubWindow* sub = w->mdi_area()->activeSubWindow()) sub->update();
+        // A menu closed any other way than "&Print" ends the loop too.
+        if (scale_menu_cancelled || !menu.started()) break;
+        const std::string code = current_scale_code.toStdString();
+        const std::string title = current_scale_title.toStdString();
+        const bool bass = current_scale_bass;
+        const std::string text = print_text();
+        print_sheet(QString::fromStdString(title) + QStringLiteral(" Scale"),
+                    [&](Surface& s) { print_scale_sheet(s, bass, code, title, text); });
+    }
+    scale_menu_cancelled = false;
+    show_normal_pointer();
 }
 
 void printer_setup_command() { show_printer_setup(main_window()); }

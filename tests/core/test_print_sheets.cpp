@@ -30,18 +30,22 @@ std::vector<DrawOp> whole_heads(const RecordingSurface& s) {
 }  // namespace
 
 TEST(PrintSheets, FooterPrintsTheTextThenTheProgramLine) {
-    for (const std::string text : {std::string("Mrs Smith's class"), std::string()}) {
-        RecordingSurface s;
-        print_footer(s, 14000, text);
-        const auto t = s.texts();
-        ASSERT_EQ(t.size(), 2u);
-        EXPECT_EQ(t[0].text, text);  // an empty print text still takes its line
-        EXPECT_EQ(t[0].x1, 500);
-        EXPECT_EQ(t[0].y1, 14000);
-        EXPECT_EQ(t[1].text, "Printed using \"A Clavenote\"");
-        EXPECT_EQ(t[1].x1, 500);
-        EXPECT_GT(t[1].y1, 14000);
-    }
+    RecordingSurface s;
+    print_footer(s, 14000, "Mrs Smith's class");
+    const auto t = s.texts();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].text, "Mrs Smith's class");
+    EXPECT_EQ(t[0].x1, 500);
+    EXPECT_EQ(t[0].y1, 14000);
+    EXPECT_EQ(t[1].text, "Printed using \"A Clavenote\"");
+    EXPECT_EQ(t[1].x1, 500);
+    EXPECT_EQ(t[1].y1, 14000 + s.line_height_twips);
+
+    // An empty print text still takes its line.
+    RecordingSurface empty;
+    print_footer(empty, 14000, "");
+    ASSERT_EQ(empty.texts().size(), 1u);
+    EXPECT_EQ(empty.texts()[0].y1, 14000 + empty.line_height_twips);
 }
 
 TEST(PrintSheets, EmptyStaffHasFiveJoinedSystems) {
@@ -125,4 +129,70 @@ TEST(PrintSheets, LedgerLinesFollowTheStep) {
             if (op.y1 == op.y2 && op.x1 == 2000 - 225 && op.x2 == 2000 + 195) ++ledgers;
         EXPECT_EQ(ledgers, c.ledgers) << "step " << c.step;
     }
+}
+
+namespace {
+
+int staves(const RecordingSurface& s) {
+    int lines = 0;
+    for (const DrawOp& op : s.lines())
+        if (op.y1 == op.y2 && op.x1 == 500 && op.x2 == 10100) ++lines;
+    return lines / 5;
+}
+
+// Flats are the only signs with a stem 390 long.
+int flats(const RecordingSurface& s) {
+    int n = 0;
+    for (const DrawOp& op : s.lines())
+        if (op.x1 == op.x2 && op.y2 - op.y1 == 390) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(PrintSheets, ScaleSheetsByKind) {
+    struct Case {
+        std::string code, title, heading;
+        int staves, footer, flats;
+    };
+    for (const Case& c : {
+             Case{"C mM", "C Minor Melodic", "C Minor Melodic Scale ", 2, 8000, 6},
+             Case{"Gb", "Gb Major", "Gb Major Scale With Broken & Solid Chords", 4, 11500, 24},
+             Case{"A", "A Major", "A Major Scale With Broken & Solid Chords", 4, 11500, 0},
+         }) {
+        for (const bool bass : {false, true}) {
+            RecordingSurface s;
+            print_scale_sheet(s, bass, c.code, c.title, "x");
+            const auto t = s.texts();
+            ASSERT_GE(t.size(), 3u);
+            EXPECT_EQ(t.front().text, c.heading);
+            EXPECT_EQ(staves(s), c.staves) << c.code;
+            EXPECT_EQ(t[t.size() - 2].y1, c.footer) << c.code;
+            if (c.code != "C mM") EXPECT_EQ(flats(s), c.flats) << c.code;
+            // Scale notes (radius 90): 15 up, 14 down, and 24 more on the chord staves.
+            int heads = 0;
+            for (const DrawOp& op : s.ellipses())
+                if (op.radius == 90) ++heads;
+            EXPECT_EQ(heads, 29 + (c.staves == 4 ? 48 : 0)) << c.code;
+        }
+    }
+}
+
+TEST(PrintSheets, ScaleSheetRunsUpThenComesBackDown) {
+    RecordingSurface s;
+    print_scale_sheet(s, false, "C", "C Major", "");
+    std::vector<DrawOp> heads;
+    for (const DrawOp& op : s.ellipses())
+        if (op.radius == 90) heads.push_back(op);
+    ASSERT_GE(heads.size(), 29u);
+    // Middle C (step 16) first, at x 2165, then one step higher each time.
+    EXPECT_EQ(heads[0].x1, 2165);
+    EXPECT_EQ(heads[0].y1, 500 + 590 + 90 * 16);
+    EXPECT_EQ(heads[14].y1, 500 + 590 + 90 * 2);
+    // Coming down starts at the 14th note of the way up (B, step 3) on the second staff.
+    EXPECT_EQ(heads[15].x1, 1610 + 585);
+    EXPECT_EQ(heads[15].y1, 2900 + 590 + 90 * 3);
+    EXPECT_EQ(heads[28].y1, 2900 + 590 + 90 * 16);
+    EXPECT_FALSE(heads[28].filled);  // the last note is a half note
+    EXPECT_TRUE(heads[27].filled);
 }

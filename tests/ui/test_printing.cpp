@@ -1,4 +1,5 @@
 // The Print menu's sheets printed to PDF files and read back.
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QProcess>
@@ -8,6 +9,7 @@
 
 #include "platform/printer.h"
 #include "printing/printing.h"
+#include "scales/scale_menu.h"
 #include "shell/globals.h"
 #include "shell/main_window.h"
 #include "shell/prompt_window.h"
@@ -99,6 +101,62 @@ private slots:
         QVERIFY(!print_sheet("Empty Staff", [](Surface&) {}));
         QCOMPARE(fx.boxes.size(), size_t(1));
         QVERIFY(fx.boxes[0].text.contains("could not be written"));
+    }
+
+    void the_scale_menu_prints_one_sheet_per_print() {
+        test::UiFixture fx;
+        app_settings().print_text = "Scales week 3";
+        int shown = 0;
+        QString caption, button;
+        bool step_on_shown = true;
+        fx.on_modal = [&](QDialog& d) -> int {
+            auto& menu = static_cast<ScaleMenu&>(d);
+            ++shown;
+            if (shown == 1) {
+                caption = menu.windowTitle();
+                button = menu.Command1->text();
+                step_on_shown = menu.Check1->isVisibleTo(&menu);
+                menu.choose_letter(2);  // C
+                menu.choose_type(2);    // C Minor Melodic
+                menu.choose_clef(true);
+                menu.Command1->click();
+            } else if (shown == 2) {
+                menu.choose_letter(6);  // G
+                menu.choose_type(3);    // Gb Major
+                menu.choose_clef(false);
+                menu.Command1->click();
+            } else {
+                menu.Command2->click();
+            }
+            return static_cast<int>(QDialog::Accepted);
+        };
+        print_scales_command();
+        QCOMPARE(shown, 3);
+        QCOMPARE(caption, QString("Print Scale / Chords"));
+        QCOMPARE(button, QString("&Print"));
+        QVERIFY(!step_on_shown);
+        QCOMPARE(printed_.size(), 2);
+        for (const QString& pdf : printed_) {
+            QCOMPARE(page_count(pdf), 1);
+            QVERIFY(pdf_text(pdf).contains("Scales week 3"));
+        }
+        QVERIFY(pdf_text(printed_[0]).contains("C Minor Melodic Scale"));
+        QVERIFY(!pdf_text(printed_[0]).contains("With Broken"));
+        QVERIFY(pdf_text(printed_[1]).contains("Gb Major Scale With Broken & Solid Chords"));
+        QVERIFY(!scale_menu_cancelled);
+        if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
+            for (const QString& pdf : printed_)
+                QProcess::execute("cp", {pdf, QString::fromLocal8Bit(dir)});
+    }
+
+    void cancelling_the_scale_menu_prints_nothing() {
+        test::UiFixture fx;
+        fx.on_modal = [](QDialog& d) -> int {
+            static_cast<ScaleMenu&>(d).Command2->click();
+            return static_cast<int>(QDialog::Rejected);
+        };
+        print_scales_command();
+        QVERIFY(printed_.isEmpty());
     }
 
     void the_active_window_needs_a_window() {
