@@ -8,14 +8,25 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include "games/game_common.h"
+#include "games/hall_of_fame.h"
+#include "games/piano_game.h"
+#include "games/symbol_game.h"
+#include "chords/chord_windows.h"
 #include "lessons/key_lessons.h"
 #include "lessons/key_signatures.h"
 #include "lessons/sight_read.h"
+#include "lessons/intervals.h"
+#include "lessons/rhythm.h"
+#include "lessons/sr_drill.h"
 #include "platform/files.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
+#include "scales/scale_identify.h"
+#include "scales/scale_menu.h"
+#include "printing/printing.h"
 #include "settings/environment_dialog.h"
 #include "settings/language_dialog.h"
 #include "settings/setup_dialog.h"
@@ -85,53 +96,77 @@ void MainWindow::build_menus() {
         const QString clef = bass ? QStringLiteral("bass_") : QStringLiteral("treble_");
         QMenu* m = bar->addMenu(bass ? QStringLiteral("&Bass") : QStringLiteral("&Treble"));
         m->addSeparator();
-        add_item(m, clef + "chord_dictionary", QStringLiteral("&Chord Dictionary"), false);
-        add_item(m, clef + "chord_read", QStringLiteral("Chord &Read"), false);
+        QAction* chord_dict = add_item(m, clef + "chord_dictionary", QStringLiteral("&Chord Dictionary"));
+        QAction* chord_read = add_item(m, clef + "chord_read", QStringLiteral("Chord &Read"));
+        connect(chord_dict, &QAction::triggered, this, [=] { open_chord_dictionary(bass, chord_dict, chord_read); });
+        connect(chord_read, &QAction::triggered, this, [=] { open_chord_read(bass, chord_dict, chord_read); });
         QAction* keysig = add_item(m, clef + "key_signatures", QStringLiteral("&Key Signatures"));
         connect(keysig, &QAction::triggered, this, [this, bass] { open_key_signatures(bass); });
         QAction* keys = add_item(m, clef + "piano_keys", QStringLiteral("&Piano Keys"));
         connect(keys, &QAction::triggered, this, [this, bass] { open_piano_keys(bass); });
-        add_item(m, clef + "scales", QStringLiteral("S&cales / Chords"), false);
+        connect(add_item(m, clef + "scales", QStringLiteral("S&cales / Chords")), &QAction::triggered, this,
+                [bass] { open_scales_display(bass); });
         QAction* sight = add_item(m, clef + "sight_read", QStringLiteral("&Sight Read"));
         connect(sight, &QAction::triggered, this, [this, bass] { open_sight_read(bass); });
-        add_item(m, clef + "sight_read_drill", QStringLiteral("Sight Read &Drill"), false);
+        connect(add_item(m, clef + "sight_read_drill", QStringLiteral("Sight Read &Drill")), &QAction::triggered,
+                this, [bass] { open_sight_read_drill(bass); });
         m->addSeparator();
     }
 
     QMenu* games = bar->addMenu(QStringLiteral("&Games"));
     games->addSeparator();
-    add_item(games, "drive_game_bass", QStringLiteral("Drive &Game Bass"), false);
-    add_item(games, "drive_game_treble", QStringLiteral("Drive &Game Treble"), false);
-    add_item(games, "drive_game_instructions", QStringLiteral("&Instructions"), false);
+    connect(add_item(games, "drive_game_bass", QStringLiteral("Drive &Game Bass")), &QAction::triggered, this,
+            [] { open_drive_game(true); });
+    connect(add_item(games, "drive_game_treble", QStringLiteral("Drive &Game Treble")), &QAction::triggered, this,
+            [] { open_drive_game(false); });
+    connect(add_item(games, "drive_game_instructions", QStringLiteral("&Instructions")), &QAction::triggered, this,
+            [] { show_game_instructions(GameKind::drive); });
     games->addSeparator();
     for (const bool bass : {true, false}) {
         QMenu* note_game = games->addMenu(bass ? QStringLiteral("&Note Game Bass") : QStringLiteral("&Note Game Treble"));
         const QString id = bass ? QStringLiteral("note_game_bass_") : QStringLiteral("note_game_treble_");
-        add_item(note_game, id + "fastest", QStringLiteral("Fas&test"), false);
-        add_item(note_game, id + "fast", QStringLiteral("&Fast"), false);
-        add_item(note_game, id + "slow", QStringLiteral("&Slow"), false);
-        add_item(note_game, id + "slowest", QStringLiteral("Slo&west"), false);
+        // Opening the submenu chooses the note game's clef; its items the speed.
+        connect(note_game, &QMenu::aboutToShow, this, [bass] { note_game_bass() = bass; });
+        const std::pair<const char*, const char*> speeds[4] = {
+            {"fastest", "Fas&test"}, {"fast", "&Fast"}, {"slow", "&Slow"}, {"slowest", "Slo&west"}};
+        const int intervals[4] = {speed_fastest, speed_fast, speed_slow, speed_slowest};
+        for (int k = 0; k < 4; ++k)
+            connect(add_item(note_game, id + speeds[k].first, QString::fromUtf8(speeds[k].second)), &QAction::triggered,
+                    this, [bass, interval = intervals[k]] {
+                        note_game_bass() = bass;
+                        start_note_game(interval);
+                    });
         items_.insert(bass ? QStringLiteral("note_game_bass") : QStringLiteral("note_game_treble"),
                       note_game->menuAction());
-        note_game->menuAction()->setEnabled(false);
     }
-    add_item(games, "note_game_instructions", QStringLiteral("&Instructions"), false);
+    connect(add_item(games, "note_game_instructions", QStringLiteral("&Instructions")), &QAction::triggered, this,
+            [] { show_game_instructions(GameKind::note); });
     games->addSeparator();
-    add_item(games, "symbol_game", QStringLiteral("&Music Symbol Game"), false);
-    add_item(games, "symbol_game_instructions", QStringLiteral("I&nstructions"), false);
+    connect(add_item(games, "symbol_game", QStringLiteral("&Music Symbol Game")), &QAction::triggered, this,
+            [] { open_symbol_game(); });
+    connect(add_item(games, "symbol_game_instructions", QStringLiteral("I&nstructions")), &QAction::triggered, this,
+            [] { show_symbol_game_instructions(); });
     games->addSeparator();
-    add_item(games, "piano_game", QStringLiteral("Piano Key &Game"), false);
-    add_item(games, "piano_game_instructions", QStringLiteral("&Instructions"), false);
+    connect(add_item(games, "piano_game", QStringLiteral("Piano Key &Game")), &QAction::triggered, this,
+            [] { open_piano_game(); });
+    connect(add_item(games, "piano_game_instructions", QStringLiteral("&Instructions")), &QAction::triggered, this,
+            [] { show_game_instructions(GameKind::piano); });
     games->addSeparator();
     QMenu* fame = games->addMenu(QStringLiteral("&Hall of Fame"));
     QMenu* fame_drive = fame->addMenu(QStringLiteral("&Drive Game"));
-    add_item(fame_drive, "fame_drive_bass", QStringLiteral("&Bass"), false);
-    add_item(fame_drive, "fame_drive_treble", QStringLiteral("&Treble"), false);
+    connect(add_item(fame_drive, "fame_drive_bass", QStringLiteral("&Bass")), &QAction::triggered, this,
+            [] { open_hall_of_fame(fame_drive_bass); });
+    connect(add_item(fame_drive, "fame_drive_treble", QStringLiteral("&Treble")), &QAction::triggered, this,
+            [] { open_hall_of_fame(fame_drive_treble); });
     QMenu* fame_note = fame->addMenu(QStringLiteral("&Note Game"));
-    add_item(fame_note, "fame_note_bass", QStringLiteral("&Bass"), false);
-    add_item(fame_note, "fame_note_treble", QStringLiteral("&Treble"), false);
-    add_item(fame, "fame_piano", QStringLiteral("&Piano Game"), false);
-    add_item(games, "fame_reset", QStringLiteral("&Reset"), false);
+    connect(add_item(fame_note, "fame_note_bass", QStringLiteral("&Bass")), &QAction::triggered, this,
+            [] { open_hall_of_fame(fame_note_bass); });
+    connect(add_item(fame_note, "fame_note_treble", QStringLiteral("&Treble")), &QAction::triggered, this,
+            [] { open_hall_of_fame(fame_note_treble); });
+    connect(add_item(fame, "fame_piano", QStringLiteral("&Piano Game")), &QAction::triggered, this,
+            [] { open_hall_of_fame(fame_piano); });
+    connect(add_item(games, "fame_reset", QStringLiteral("&Reset")), &QAction::triggered, this,
+            [] { reset_hall_of_fame(); });
     games->addSeparator();
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
@@ -157,25 +192,34 @@ void MainWindow::build_menus() {
 
     QMenu* print = bar->addMenu(QStringLiteral("&Print"));
     print->addSeparator();
-    add_item(print, "print_active", QStringLiteral("&Active Menu Option"), false);
-    add_item(print, "print_empty_staff", QStringLiteral("&Empty Staff"), false);
-    add_item(print, "print_scales", QStringLiteral("S&cales / Chords"), false);
-    add_item(print, "print_sight_reading_fun", QStringLiteral("&Sight Reading Fun"), false);
+    connect(add_item(print, "print_active", QStringLiteral("&Active Menu Option")), &QAction::triggered, this,
+            [] { print_active_window(); });
+    connect(add_item(print, "print_empty_staff", QStringLiteral("&Empty Staff")), &QAction::triggered, this,
+            [] { print_empty_staff_command(); });
+    connect(add_item(print, "print_scales", QStringLiteral("S&cales / Chords")), &QAction::triggered, this,
+            [] { print_scales_command(); });
+    connect(add_item(print, "print_sight_reading_fun", QStringLiteral("&Sight Reading Fun")), &QAction::triggered,
+            this, [] { print_fun_paper_command(); });
     print->addSeparator();
-    add_item(print, "printer_setup", QStringLiteral("&Printer Setup"), false);
-    add_item(print, "print_string", QStringLiteral("Print S&tring"), false);
+    connect(add_item(print, "printer_setup", QStringLiteral("&Printer Setup")), &QAction::triggered, this,
+            [] { printer_setup_command(); });
+    connect(add_item(print, "print_string", QStringLiteral("Print S&tring")), &QAction::triggered, this,
+            [] { print_string_command(); });
     print->addSeparator();
 
     QMenu* technical = bar->addMenu(QStringLiteral("T&echnical"));
     technical->addSeparator();
-    add_item(technical, "intervals", QStringLiteral("&Intervals"), false);
+    connect(add_item(technical, "intervals", QStringLiteral("&Intervals")), &QAction::triggered, this,
+            [] { open_intervals(); });
     QMenu* note_id = technical->addMenu(QStringLiteral("&Note Identification"));
     connect(add_item(note_id, "note_id_bass", QStringLiteral("&Bass")), &QAction::triggered, this,
             [this] { open_note_id(true); });
     connect(add_item(note_id, "note_id_treble", QStringLiteral("&Treble")), &QAction::triggered, this,
             [this] { open_note_id(false); });
-    add_item(technical, "rhythm", QStringLiteral("&Rhythm"), false);
-    add_item(technical, "scale_identification", QStringLiteral("&Scale Identification"), false);
+    connect(add_item(technical, "rhythm", QStringLiteral("&Rhythm")), &QAction::triggered, this,
+            [] { open_rhythm(); });
+    connect(add_item(technical, "scale_identification", QStringLiteral("&Scale Identification")),
+            &QAction::triggered, this, [] { open_scale_identify(); });
     technical->addSeparator();
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));

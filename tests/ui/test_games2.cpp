@@ -1,0 +1,858 @@
+// The piano key game and the music symbol game, played as a student would: whole
+// games on the test clock to the hall of fame, and a symbol game to its end.
+#include <QAction>
+#include <algorithm>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPointer>
+#include <QtTest>
+#include <map>
+#include <set>
+
+#include "core/notation.h"
+#include "core/piano_game_tables.h"
+#include "core/symbol_game_tables.h"
+#include "games/hall_of_fame.h"
+#include "games/piano_game.h"
+#include "games/symbol_game.h"
+#include "notation/keyboard.h"
+#include "platform/media_device.h"
+#include "platform/pictures.h"
+#include "shell/globals.h"
+#include "shell/instructions_window.h"
+#include "shell/main_window.h"
+#include "shell/prompt_window.h"
+#include "sound/playback.h"
+#include "ui_test_support.h"
+
+using namespace cn;
+
+namespace {
+
+void save_shot(QWidget& w, const QString& name) {
+    if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
+        w.grab().save(QString("%1/%2.png").arg(QString(dir), name));
+}
+
+// The number a row of digit pictures shows (position 0 = ones).
+template <std::size_t N>
+int shown_number(const std::array<QLabel*, N>& row, const std::array<QPixmap, 10>& digits) {
+    int value = 0;
+    for (int k = int(N) - 1; k >= 0; --k) {
+        int d = -1;
+        for (int i = 0; i < 10; ++i)
+            if (row[k]->pixmap().cacheKey() == digits[i].cacheKey()) d = i;
+        if (d < 0) return -1;
+        value = value * 10 + d;
+    }
+    return value;
+}
+
+bool ends_with(const QString& file, const char* name) {
+    return file.endsWith(QString::fromLatin1(name), Qt::CaseInsensitive);
+}
+
+// A clock whose waits can look at the window while it blocks.
+class WatchedClock : public platform::ManualClock {
+public:
+    using ManualClock::ManualClock;
+    void wait(double seconds) override {
+        ManualClock::wait(seconds);
+        ++waits;
+        if (on_wait) on_wait(waits);
+    }
+    int waits = 0;
+    std::function<void(int)> on_wait;
+};
+
+// ---- the piano key game ----------------------------------------------------------------
+
+constexpr double tick_seconds = 0.35;
+
+PianoGameWindow* open_game() {
+    auto* w = new PianoGameWindow();
+    w->open_in_main_window();
+    w->Timer3.stop();  // the test steps the game itself
+    return w;
+}
+
+// The spelled name a student gives for the stopped key: the forced side when
+// one is forced, else either.
+std::string right_name(const PianoGameWindow& w, Random& r) {
+    const AcceptedNames n = accepted_names(w.stopped_key());
+    if (w.forced() == "#") return n.sharp_side;
+    if (w.forced() == "b") return n.flat_side;
+    if (n.flat_side.empty() || r.between(0, 1) == 0) return n.sharp_side;
+    return n.flat_side;
+}
+
+// Clicks the accidental (when needed) and the letter.
+void answer(PianoGameWindow& w, const std::string& name) {
+    const bool sharp = name.size() > 1 && name[1] == '#', flat = name.size() > 1 && name[1] == 'b';
+    if (sharp != w.sharp->isVisible()) QTest::mouseClick(w.but[12], Qt::LeftButton);
+    if (flat != w.flat->isVisible()) QTest::mouseClick(w.but[11], Qt::LeftButton);
+    QCOMPARE(w.sharp->isVisible(), sharp);
+    QCOMPARE(w.flat->isVisible(), flat);
+    QTest::mouseClick(w.but[name[0] - 'A'], Qt::LeftButton);
+}
+
+int shown_score(PianoGameWindow& w) { return shown_number(w.points, w.digit); }
+
+// A student at the piano key game: mostly right answers, some wrong ones, skips
+// and help; the bonus face is clicked, the penalty face sometimes. Every step of
+// the game is checked on the way.
+struct PianoPlayer {
+    PianoGameWindow& w;
+    test::UiFixture& fx;
+    Random r;
+    std::size_t boxes_before = 0;
+    int final_score = -1;  // the score when the time ran out
+    int stops = 0, forced = 0, black = 0, wrong = 0, skips = 0, helps = 0, rights = 0;
+    int bonus_faces = 0, penalty_faces = 0;
+
+    PianoPlayer(PianoGameWindow& window, test::UiFixture& fixture, int seed)
+        : w(window), fx(fixture), r(seed), boxes_before(fixture.boxes.size()) {}
+
+    bool time_up() const {
+        for (std::size_t i = boxes_before; i < fx.boxes.size(); ++i)
+            if (fx.boxes[i].text == "Your Time Has Expired!") return true;
+        return false;
+    }
+
+    // One step of the game, a step's time on the clock.
+    void step() {
+        final_score = w.state.score;
+        w.piano_game_tick();
+        fx.clock->advance(tick_seconds);
+    }
+
+    // Steps until the run stops (or the time is up), checking every key played.
+    void run_to_stop(int last_key) {
+        int previous = w.current_key();
+        for (int n = 0; n < 20 && (w.run_requested() || !w.waiting()); ++n) {
+            step();
+            if (time_up()) return;
+            const int k = w.current_key();
+            QVERIFY(k >= 0 && k <= last_key);
+            QVERIFY(k != previous);  // never the same key twice in a row
+            previous = k;
+            // Only the key playing now is marked.
+            for (int i : w.strip()->indices()) {
+                const QString& pic = w.strip()->key(i)->picture_name();
+                QCOMPARE(pic == "keywhite.mag" || pic == "keyblack.mag", i == k);
+            }
+            QVERIFY(midi_device().FileName.endsWith(QString("nottmp%1.mid").arg(piano_key_number(k))));
+            if (!w.waiting()) {
+                QVERIFY(!w.but[7]->isEnabled());  // no quitting while the keys play
+                QVERIFY(w.note_hit->isVisible());
+            }
+        }
+        QVERIFY(w.waiting());
+        QCOMPARE(w.played(), w.run_length());
+        QVERIFY(w.but[0]->isEnabled() && w.but[7]->isEnabled());
+        QVERIFY(w.note_face->isVisible() && w.note_face_orig->isVisible() && !w.note_hit->isVisible());
+    }
+
+    void play_until_time_up(const GamePoints& p) {
+        boxes_before = fx.boxes.size();
+        const int last_key = piano_key_range(app_settings().note_type);
+        while (!time_up() && !QTest::currentTestFailed()) {
+            run_to_stop(last_key);
+            if (QTest::currentTestFailed() || time_up()) return;
+            one_stop(p);
+        }
+    }
+
+    void one_stop(const GamePoints& p) {
+        ++stops;
+        forced += !w.forced().empty();
+        black += w.stopped_key() > piano_last_white;
+        QCOMPARE(w.force_sharp->isVisible(), w.forced() == "#");
+        QCOMPARE(w.force_flat->isVisible(), w.forced() == "b");
+        // The note face stands over the stopped key.
+        const double key_left = w.strip()->key_left(w.stopped_key()) * w.strip_factor() + w.strip_offset();
+        const int shift = w.stopped_key() <= piano_last_white ? 9 : 18;
+        QVERIFY(std::abs(w.stopped_face_left() + shift - key_left) < 1e-9);
+
+        // A little thinking time, with the clock going on.
+        for (int i = r.between(1, 6); i > 0; --i) {
+            step();
+            if (time_up()) return;
+        }
+
+        GameState& g = w.state;
+        if (w.bonus_face->isVisible()) {
+            ++bonus_faces;
+            QTest::mouseClick(w.bonus_face, Qt::LeftButton);
+            QVERIFY(g.bonus_enabled && !w.bonus_face->isVisible());
+        }
+        if (w.penalty_face->isVisible()) {
+            ++penalty_faces;
+            QVERIFY(g.penalty_enabled);
+            if (r.between(0, 1)) {
+                QTest::mouseClick(w.penalty_face, Qt::LeftButton);
+                QVERIFY(!g.penalty_enabled);
+            }
+        }
+
+        const int choice = r.between(0, 19);
+        const AcceptedNames names = accepted_names(w.stopped_key());
+        if (choice < 3) {
+            // A wrong name first: costs "wrong"; the same key waits for another try.
+            std::string name = "A";
+            while (names.sharp_side == name || names.flat_side == name) name[0] = char('A' + r.between(0, 6));
+            const int before = g.score, key = w.stopped_key();
+            answer(w, name);
+            ++wrong;
+            QCOMPARE(g.score, std::max(0, before + p.wrong));
+            QVERIFY(w.waiting());
+            QCOMPARE(w.stopped_key(), key);
+            QVERIFY(wave_device().FileName.endsWith("uhuh.wav", Qt::CaseInsensitive));
+            if (!w.forced().empty()) {
+                // The other spelling is wrong too while an accidental is forced.
+                const std::string other = w.forced() == "#" ? names.flat_side : names.sharp_side;
+                if (!other.empty()) {
+                    answer(w, other);
+                    QCOMPARE(g.score, std::max(0, before + 2 * p.wrong));
+                    QVERIFY(w.waiting());
+                }
+            }
+        }
+        if (choice == 3) {
+            const int before = g.score;
+            QTest::mouseClick(w.but[8], Qt::LeftButton);
+            ++skips;
+            QCOMPARE(g.score, std::max(0, before + p.skip_before));
+        } else {
+            if (choice == 4) help(p);
+            const int before = g.score, bonus_before = g.bonus_total, penalty_before = g.penalty_total;
+            const bool bonus_on = g.bonus_enabled, penalty_on = g.penalty_enabled;
+            const double waited = fx.clock->total_waited();
+            answer(w, right_name(w, r));
+            ++rights;
+            const int expected =
+                std::clamp(before - (penalty_on ? p.unit : 0) + (bonus_on ? p.unit : 0) + p.correct, 0, max_score);
+            QCOMPARE(g.score, expected);
+            QCOMPARE(g.bonus_total, bonus_before + (bonus_on ? p.unit : 0));
+            QCOMPARE(g.penalty_total, penalty_before + (penalty_on ? p.unit : 0));
+            QVERIFY(fx.clock->total_waited() - waited >= 0.8 - 1e-9);  // the flashing colours
+            QVERIFY(midi_device().FileName.endsWith("8noterwd.mid"));
+        }
+        // After a right answer or a skip nothing shows, and both faces may come again.
+        for (QLabel* l : {w.flat, w.sharp, w.force_flat, w.force_sharp, w.bonus_face, w.penalty_face})
+            QVERIFY(!l->isVisible());
+        QVERIFY(!g.bonus_enabled && !g.penalty_enabled && g.bonus_armed && g.penalty_armed);
+        QCOMPARE(shown_score(w), g.score);
+        QCOMPARE(shown_number(w.bonus, w.digit), g.bonus_total);
+        QCOMPARE(shown_number(w.penalty, w.digit), g.penalty_total);
+        QCOMPARE(shown_number(w.clock, w.digit), w.time_left());
+    }
+
+    void help(const GamePoints& p) {
+        const int before = w.state.score;
+        bool all_shown = true;
+        QString middle_c, first, prompt;
+        fx.on_modal = [&](QDialog& d) {
+            for (int n = 0; n <= piano_last_white; ++n) all_shown &= w.strip()->help(n)->isVisible();
+            middle_c = w.strip()->help(4)->text();
+            first = w.strip()->help(0)->text();
+            prompt = PromptWindow::instance().message()->text();
+            if (helps == 0) save_shot(w, "piano_game_help");
+            d.hide();
+            return int(QDialog::Accepted);
+        };
+        QTest::mouseClick(w.but[10], Qt::LeftButton);
+        fx.on_modal = nullptr;
+        ++helps;
+        // All 21 letters showed on the keys, middle C as "MC".
+        QVERIFY(all_shown);
+        QCOMPARE(middle_c, QString("MC"));
+        QCOMPARE(first, QString("F"));
+        QCOMPARE(prompt, QString("Remove Help"));
+        QCOMPARE(w.state.score, std::max(0, before + p.obstacle_or_help));
+        for (int n = 0; n <= piano_last_white; ++n) QVERIFY(!w.strip()->help(n)->isVisible());
+    }
+};
+
+// ---- the music symbol game ----------------------------------------------------------------------
+
+SymbolGameWindow* open_symbol_window() {
+    open_symbol_game();
+    auto* w = qobject_cast<SymbolGameWindow*>(QApplication::activeWindow());
+    if (!w)
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<SymbolGameWindow*>(t); s && s->isVisible()) w = s;
+    return w;
+}
+
+void run_story(SymbolGameWindow& w) {
+    for (int i = 0; i < 100 && w.story_running(); ++i) w.butterfly_step();
+}
+
+QPoint centre_of(QWidget* w) { return w->rect().center(); }
+
+// A point of a control (its own pixels) where no other control covers it.
+QPoint uncovered_point(SymbolGameWindow& w, QWidget* target) {
+    for (int y = target->height() / 2; y < target->height(); y += 3)
+        for (int x = target->width() / 2; x < target->width(); x += 3) {
+            const QPoint on_canvas = w.canvas()->mapFromGlobal(target->mapToGlobal(QPoint(x, y)));
+            if (w.canvas()->childAt(on_canvas) == target) return {x, y};
+        }
+    for (int y = 1; y < target->height(); y += 3)
+        for (int x = 1; x < target->width(); x += 3) {
+            const QPoint on_canvas = w.canvas()->mapFromGlobal(target->mapToGlobal(QPoint(x, y)));
+            if (w.canvas()->childAt(on_canvas) == target) return {x, y};
+        }
+    return {-1, -1};
+}
+
+// Drags label i with the mouse and lets go over a control where it can be seen
+// (false when the control is wholly covered).
+bool mouse_drag(SymbolGameWindow& w, int label, QWidget* onto) {
+    const QPoint spot = uncovered_point(w, onto);
+    if (spot.x() < 0) return false;
+    QLabel* l = w.Label1[label];
+    QTest::mousePress(l, Qt::LeftButton, {}, centre_of(l));
+    QTest::mouseRelease(l, Qt::LeftButton, {}, l->mapFromGlobal(onto->mapToGlobal(spot)));
+    return true;
+}
+
+// Drags with the mouse where the control can be reached, else as the mouse would.
+void drag(SymbolGameWindow& w, int label, QWidget* onto) {
+    if (mouse_drag(w, label, onto)) return;
+    w.start_drag(label);
+    w.drop_on(onto);
+}
+
+// The symbol whose definition a label names, among the shown ones.
+int symbol_for(const SymbolGameWindow& w, int label) {
+    for (int j = 0; j < w.symbols(); ++j)
+        if (w.Image1[j]->isVisible() && w.Image1[j]->property("definition").toString() == w.Label1[label]->text())
+            return j;
+    for (int j = 0; j < symbol_total; ++j)
+        if (w.Image1[j]->isVisible() && w.Image1[j]->property("definition").toString() == w.Label1[label]->text())
+            return j;
+    return -1;
+}
+
+}  // namespace
+
+class Games2Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        app_settings() = AppSettings();
+        session() = SessionState();
+        session().random.seed(12);
+        session().note_names = NoteNames();
+    }
+
+    // ---- piano key game ----
+
+    void piano_strip_and_layout() {
+        test::UiFixture fx;
+        QPointer<PianoGameWindow> w = open_game();
+        QCOMPARE(w->windowTitle(), QString("Piano Key Game"));
+        KeyboardStrip& s = *w->strip();
+        QCOMPARE(int(s.indices().size()), 36);
+        for (int n = 0; n <= piano_last_black; ++n) QCOMPARE(s.key_number_of(n), piano_key_number(n));
+        for (int n = 0; n <= piano_last_white; ++n) QVERIFY(!s.help(n)->isVisible());  // middle C too
+        QCOMPARE(s.top_line_width, 3);
+        const char* captions[13] = {"&A", "&B", "&C", "&D", "&E", "&F", "&G",
+                                    "&Quit", "&Skip", "Set&up", "&Help", "F&lat", "S&harp"};
+        for (int i = 0; i < 13; ++i) {
+            QCOMPARE(w->but[i]->text(), QString(captions[i]));
+            QVERIFY(w->but[i]->isVisible());
+        }
+        // The strip spans the window under the answer row; flat left, sharp right.
+        const QRect strip = s.geometry(), a = w->but[0]->geometry(), quit = w->but[7]->geometry();
+        QVERIFY(strip.top() > a.bottom() && strip.bottom() < quit.top());
+        QVERIFY(strip.width() > w->canvas()->surface().to_pixels(-1, 0, 642, 479).width() * 0.98);
+        QVERIFY(w->but[11]->x() < w->but[12]->x());
+        QCOMPARE(shown_number(w->clock, w->digit), 120);
+        QVERIFY(!w->flat->isVisible() && !w->sharp->isVisible());
+        // Flat and sharp exclude each other.
+        QTest::mouseClick(w->but[11], Qt::LeftButton);
+        QVERIFY(w->flat->isVisible());
+        QTest::mouseClick(w->but[12], Qt::LeftButton);
+        QVERIFY(w->sharp->isVisible() && !w->flat->isVisible());
+        QTest::mouseClick(w->but[12], Qt::LeftButton);
+        QVERIFY(!w->sharp->isVisible() && !w->flat->isVisible());
+        // Closing the window asks nothing.
+        w->unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+        QVERIFY(fx.boxes.empty());
+    }
+
+    void piano_game_novice_natural_to_the_hall_of_fame() {
+        test::UiFixture fx;
+        app_settings().user_level = level_novice;
+        app_settings().note_type = note_type_natural;
+        const GamePoints p = piano_game_points(note_type_natural, level_novice);
+        QCOMPARE(p.correct, 50);
+        QCOMPARE(p.wrong, -25);
+        QCOMPARE(p.skip_before, -40);
+        QCOMPARE(p.obstacle_or_help, -10);
+        QCOMPARE(p.unit, 15);
+        QPointer<PianoGameWindow> w = open_game();
+
+        // The first step starts the game with two minutes; a second later 119.
+        w->piano_game_tick();
+        QCOMPARE(w->time_left(), 120);
+        fx.clock->advance(1.0);
+        w->piano_game_tick();
+        QCOMPARE(w->time_left(), 119);
+        QCOMPARE(shown_number(w->clock, w->digit), 119);
+
+        PianoPlayer player(*w, fx, 4);
+        fx.answers = {platform::answer_ok, platform::answer_no};
+        player.play_until_time_up(p);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(player.stops > 10);
+        QCOMPARE(player.forced, 0);  // Natural: white keys only, nothing forced
+        QCOMPARE(player.black, 0);
+        QVERIFY(player.rights > 5 && player.wrong > 0 && player.skips > 0 && player.helps > 0);
+
+        // Time up: the boxes titled "Piano Game", the score in the piano game's
+        // hall of fame, and "No" closes the window without a question.
+        QVERIFY(player.final_score > 0);
+        QStringList texts;
+        for (const auto& b : fx.boxes) {
+            texts << b.text;
+            QCOMPARE(b.title, QString("Piano Game"));
+        }
+        QCOMPARE(texts, QStringList({"Your Time Has Expired!", "Would you like to Play Again ?"}));
+        QCOMPARE(app_settings().hall_of_fame[fame_piano][0].score, player.final_score);
+        QCOMPARE(hall_of_fame_table(), int(fame_piano));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+    }
+
+    void piano_game_advanced_mix_twice() {
+        test::UiFixture fx;
+        app_settings().user_level = level_advanced;
+        app_settings().note_type = note_type_mix;
+        const GamePoints p = piano_game_points(note_type_mix, level_advanced);
+        QCOMPARE(p.correct, 180);
+        QCOMPARE(p.wrong, -45);
+        QCOMPARE(p.skip_before, -90);
+        QCOMPARE(p.obstacle_or_help, -30);
+        QCOMPARE(p.unit, 45);
+        QPointer<PianoGameWindow> w = open_game();
+
+        // First game: time up, Play Again.
+        PianoPlayer first(*w, fx, 8);
+        fx.answers = {platform::answer_ok, platform::answer_yes};
+        first.play_until_time_up(p);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(!w.isNull());
+        w->piano_game_tick();
+        QCOMPARE(w->time_left(), 120);
+        QCOMPARE(w->state.score, 0);
+        QCOMPARE(shown_score(*w), 0);
+        QCOMPARE(shown_number(w->clock, w->digit), 120);
+
+        // Second game: time up, No.
+        PianoPlayer second(*w, fx, 9);
+        fx.answers = {platform::answer_ok, platform::answer_no};
+        second.play_until_time_up(p);
+        if (QTest::currentTestFailed()) return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+
+        QVERIFY(first.black + second.black > 5);    // black keys play at Mix ...
+        QVERIFY(first.forced + second.forced > 5);  // ... and answers are forced
+        QVERIFY(first.bonus_faces + second.bonus_faces + first.penalty_faces + second.penalty_faces > 0);
+        // Both games are in the table, best first.
+        const HallOfFameTable& t = app_settings().hall_of_fame[fame_piano];
+        QVERIFY(first.final_score > 0 && second.final_score > 0);
+        QCOMPARE(t[0].score, std::max(first.final_score, second.final_score));
+        QCOMPARE(t[1].score, std::min(first.final_score, second.final_score));
+    }
+
+    void piano_game_forced_sharp_on_c() {
+        // Sharps at the Intermediate level: a C under the sharp badge is only "B#".
+        test::UiFixture fx;
+        app_settings().user_level = level_intermediate;
+        app_settings().note_type = note_type_sharps;
+        QPointer<PianoGameWindow> w = open_game();
+        const GamePoints p = piano_game_points(note_type_sharps, level_intermediate);
+        PianoPlayer player(*w, fx, 1);
+        for (int tries = 0; tries < 400; ++tries) {
+            player.run_to_stop(piano_last_black);
+            if (w->stopped_key() % 7 == 4 && w->stopped_key() <= piano_last_white && w->forced() == "#") break;
+            QTest::mouseClick(w->but[8], Qt::LeftButton);
+            w->state.score = 5000;
+            w->state.clock.seconds_left = 120;  // the game goes on
+        }
+        QCOMPARE(w->forced(), std::string("#"));
+        QVERIFY(w->force_sharp->isVisible());
+        const int before = w->state.score;
+        answer(*w, "C");
+        QCOMPARE(w->state.score, before + p.wrong);
+        QVERIFY(w->waiting());
+        save_shot(*w, "piano_game_forced_sharp");
+        answer(*w, "B#");
+        QCOMPARE(w->state.score, before + p.wrong + p.correct);
+        QVERIFY(!w->force_sharp->isVisible() && !w->sharp->isVisible());
+        w->unload();
+    }
+
+    void piano_game_quit_and_menu() {
+        test::UiFixture fx;
+        app_settings().show_music_entry_screen = flag_false;
+        auto main = std::make_unique<MainWindow>();
+        main->load();
+        main->show_toolbar();
+        main->resize(1024, 768);
+        main->show();
+        QAction* item = main->menu_item("piano_game");
+        QVERIFY(item && item->isEnabled());
+        item->trigger();
+        QVERIFY(!item->isEnabled());
+        QMdiSubWindow* sub = main->mdi_area()->activeSubWindow();
+        QPointer<PianoGameWindow> w = sub ? qobject_cast<PianoGameWindow*>(sub->widget()) : nullptr;
+        QVERIFY(w);
+        w->Timer3.stop();
+        PianoPlayer player(*w, fx, 3);
+        player.run_to_stop(piano_last_white);
+        answer(*w, right_name(*w, player.r));
+        // Quit: Cancel keeps the game, OK enters the score and closes.
+        fx.answers = {platform::answer_cancel};
+        QTest::mouseClick(w->but[7], Qt::LeftButton);
+        QCOMPARE(fx.boxes.back().text, QString("This will end your Piano Game session."));
+        QVERIFY(!w.isNull() && w->isVisible());
+        const int score = w->state.score;
+        QTest::mouseClick(w->but[7], Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+        QVERIFY(item->isEnabled());
+        QCOMPARE(app_settings().hall_of_fame[fame_piano][0].score, score);
+
+        // The instructions of both games.
+        QStringList titles, pages;
+        fx.on_modal = [&](QDialog& d) {
+            titles << d.windowTitle();
+            if (auto* i = qobject_cast<Instruct*>(&d)) {
+                QString all;
+                for (const auto& l : i->printed()) all += QString::fromStdString(l.text) + "\n";
+                pages << all;
+            }
+            return int(QDialog::Accepted);
+        };
+        main->menu_item("piano_game_instructions")->trigger();
+        main->menu_item("symbol_game_instructions")->trigger();
+        fx.on_modal = nullptr;
+        QCOMPARE(titles, QStringList({"Piano Key Game Instructions", "Music Symbol Game Instructions"}));
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(pages[0].contains("     If the keys are playing, Quit is disabled until the next pause.\n"));
+        QVERIFY(pages[1].startsWith("     \n     GAME INSTRUCTIONS\n     \n     Beethoven is getting"));
+        QVERIFY(pages[1].contains("     Click on any symbol for help."));
+
+        // The symbol game opens a window of its own, once.
+        main->menu_item("symbol_game")->trigger();
+        main->menu_item("symbol_game")->trigger();
+        int symbol_windows = 0;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (qobject_cast<SymbolGameWindow*>(t) && t->isVisible()) ++symbol_windows;
+        QCOMPARE(symbol_windows, 1);
+        QVERIFY(main->menu_item("symbol_game")->isEnabled());
+    }
+
+    // ---- music symbol game ----
+
+    void symbol_game_novice_to_the_end() {
+        test::UiFixture fx;
+        app_settings().user_level = level_novice;
+        QPointer<SymbolGameWindow> w = open_symbol_window();
+        QVERIFY(w);
+        QVERIFY(w->isFullScreen());
+        QCOMPARE(w->symbols(), 16);
+
+        // The story: the butterfly crosses the lower left; nothing else shows.
+        QVERIFY(w->beethoven_picture->isVisible() && w->Main->isVisible());
+        QCOMPARE(w->butterfly_place(), QPoint(0, 5000));
+        for (int i = 0; i < 64; ++i) QVERIFY(!w->Label1[i]->isVisible() && !w->Image1[i]->isVisible());
+        for (int i = 0; i < 40; ++i) w->butterfly_step();
+        QCOMPARE(w->butterfly_place(), QPoint(3200, 4400));
+        QVERIFY(w->story_running() && w->beethoven_picture->isVisible());
+        w->butterfly_step();
+        QVERIFY(!w->beethoven_picture->isVisible() && !w->Main->isVisible());
+
+        // Novice: labels and symbols 0..15, 16 pairs to go.
+        for (int i = 0; i < 64; ++i) {
+            QCOMPARE(w->Label1[i]->isVisible(), i < 16);
+            QCOMPARE(w->Image1[i]->isVisible(), i < 16);
+        }
+        QCOMPARE(w->Label2->text(), QString("16"));
+        QVERIFY(w->Command1->isVisible() && w->Command3->isVisible() && !w->Command2->isVisible());
+        QCOMPARE(w->Command3->text(), QString("Truck O&ff"));
+
+        // Misses: a wrong symbol says uh-uh; a label, the window or the pairs
+        // counter beep; the Quit button takes it silently.
+        const int beeps = w->beeps();
+        drag(*w, 0, w->Image1[1]);
+        QVERIFY(ends_with(wave_device().FileName, "UHUH.WAV"));
+        QCOMPARE(w->Label1[0]->text(), QString("Bass (F) Clef"));
+        QVERIFY(w->Image1[1]->isVisible());
+        drag(*w, 0, w->Label1[5]);
+        QCOMPARE(w->beeps(), beeps + 1);
+        w->start_drag(2);
+        QCOMPARE(w->dragged_label(), 2);
+        QVERIFY(w->Timer1.isActive());
+        w->drop_on(w->canvas());
+        QCOMPARE(w->beeps(), beeps + 2);
+        QVERIFY(!w->Timer1.isActive());
+        w->start_drag(2);
+        w->drop_on(w->Label2);
+        QCOMPARE(w->beeps(), beeps + 3);
+        w->start_drag(2);
+        w->drop_on(w->Command1);
+        QCOMPARE(w->beeps(), beeps + 3);
+        QCOMPARE(w->pairs_cleared(), 0);
+
+        // Symbol help: a blinking copy and the definition, gone afterwards.
+        QString help_text;
+        bool help_shown = false, help_blinking = false, same_picture = false;
+        fx.on_modal = [&](QDialog& d) {
+            help_text = PromptWindow::instance().message()->text();
+            help_shown = w->help_symbol->isVisible();
+            help_blinking = w->Timer2.isActive();
+            same_picture = w->help_symbol->pixmap().cacheKey() == w->Image1[15]->pixmap().cacheKey();
+            d.hide();
+            return int(QDialog::Accepted);
+        };
+        QTest::mouseClick(w->Image1[15], Qt::LeftButton);
+        fx.on_modal = nullptr;
+        QCOMPARE(help_text, QString("Treble (G) Clef"));
+        QVERIFY(help_shown && help_blinking && same_picture);
+        QVERIFY(!w->help_symbol->isVisible() && !w->Timer2.isActive());
+
+        // The pairs, in a shuffled order: the truck carries the first ones away.
+        std::vector<int> order;
+        int mouse_pairs = 0;
+        for (int i = 0; i < 16; ++i) order.push_back(i);
+        Random r(2);
+        for (int i = 15; i > 0; --i) std::swap(order[i], order[r.between(0, i)]);
+        for (int k = 0; k < 16; ++k) {
+            const int i = order[k];
+            const int j = symbol_for(*w, i);
+            QVERIFY(j >= 0);
+            if (k == 4) {
+                QTest::mouseClick(w->Command3, Qt::LeftButton);
+                QCOMPARE(w->Command3->text(), QString("Truck O&n"));
+            }
+            const double waited = fx.clock->total_waited();
+            const bool by_mouse = k % 2 == 1 && mouse_drag(*w, i, w->Image1[j]);
+            mouse_pairs += by_mouse;
+            if (!by_mouse) {
+                w->start_drag(i);
+                w->drop_on(w->Image1[j]);
+            }
+            QCOMPARE(w->pairs_cleared(), k + 1);
+            QVERIFY(!w->Image1[j]->isVisible());
+            QVERIFY(w->Label1[i]->text().isEmpty() || k == 15);
+            if (k < 4) {
+                QVERIFY(ends_with(wave_device().FileName, "car.wav"));
+                QVERIFY(fx.clock->total_waited() - waited > 1.0);  // the truck's run
+                QVERIFY(!w->Picture2->isVisible());
+            } else if (k < 15) {
+                QVERIFY(ends_with(midi_device().FileName, "8noterwd.mid"));
+                QCOMPARE(fx.clock->total_waited(), waited);
+            }
+            if (k < 15) QCOMPARE(w->Label2->text(), QString::number(15 - k));
+            if (k == 2) {
+                // A used (empty) label finds no symbol.
+                const int next = symbol_for(*w, order[k + 1]);
+                drag(*w, i, w->Image1[next]);
+                QVERIFY(ends_with(wave_device().FileName, "UHUH.WAV"));
+                QCOMPARE(w->pairs_cleared(), 3);
+            }
+        }
+
+        QVERIFY(mouse_pairs >= 5);  // most symbols can be reached with the mouse
+
+        // The end: Beethoven thanks the player, the butterfly crosses the top.
+        QVERIFY(w->finished());
+        QVERIFY(ends_with(midi_device().FileName, "hall_of.mid"));
+        QVERIFY(w->beethoven_picture->isVisible() && w->beethoven_picture->has_picture());
+        QCOMPARE(w->beethoven_picture->message(), QString("Thanks for helping me!"));
+        QVERIFY(!w->Label2->isVisible() && !w->Command1->isVisible() && !w->Command3->isVisible());
+        QVERIFY(w->Command2->isVisible());
+        for (int i = 0; i < 16; ++i) QVERIFY(!w->Label1[i]->isVisible());
+        QCOMPARE(w->butterfly_place(), QPoint(0, 800));
+        QVERIFY(w->Main->isVisible() && w->butterfly_timer2.isActive());
+        int steps = 0;
+        while (w->butterfly_timer2.isActive() && steps < 200) {
+            w->butterfly_step2();
+            ++steps;
+        }
+        QCOMPARE(steps, 85);  // its left passes 6740 at 6800
+        QCOMPARE(w->butterfly_place(), QPoint(6800, 800 - 85 * 8));
+
+        // Quit after the last pair asks nothing.
+        const std::size_t boxes = fx.boxes.size();
+        QTest::mouseClick(w->Command2, Qt::LeftButton);
+        QCOMPARE(fx.boxes.size(), boxes);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+    }
+
+    void symbol_game_advanced_part() {
+        test::UiFixture fx;
+        app_settings().user_level = level_advanced;
+        QPointer<SymbolGameWindow> w = open_symbol_window();
+        QVERIFY(w);
+        QCOMPARE(w->symbols(), 64);
+        QCOMPARE(w->Label2->text(), QString("64"));
+
+        // A click on the story picture starts the game at the next step.
+        w->butterfly_step();
+        QVERIFY(w->story_running());
+        QTest::mouseClick(w->beethoven_picture, Qt::LeftButton);
+        w->butterfly_step();
+        QVERIFY(!w->beethoven_picture->isVisible());
+        for (int i = 0; i < 64; ++i) QVERIFY(w->Label1[i]->isVisible() && w->Image1[i]->isVisible());
+
+        // Where things lie: the label grid above, the symbols scattered below it.
+        const platform::ImageSurface& s = w->canvas()->surface();
+        QCOMPARE(w->Label1[63]->geometry(), s.to_pixels(7245, 4500, 2415, 315));
+        for (int j = 0; j < 64; ++j) {
+            const QRect p = w->symbol_place(j);
+            QVERIFY(p.left() >= 0 && p.left() <= 6599 && p.top() >= 4900 && p.top() + p.height() <= 7100);
+            QCOMPARE(p.height(), 720);
+            QVERIFY(w->Image1[j]->geometry().top() > w->Label1[63]->geometry().bottom());
+            // Readable labels: never a colour with its other shade, never grey.
+            const LabelColours c = w->label_colours(j);
+            QVERIFY(std::abs(c.back - c.text) != 8 && (c.back < 8) != (c.text < 8));
+            QCOMPARE(w->Label1[j]->palette().color(QPalette::Window), platform::to_qcolor(palette_colour(c.back)));
+        }
+
+        // Either fermata label fits either fermata symbol.
+        w->truck_clicked();
+        drag(*w, 39, w->Image1[27]);
+        QCOMPARE(w->pairs_cleared(), 1);
+        QVERIFY(!w->Image1[27]->isVisible() && w->Label1[39]->text().isEmpty());
+        QCOMPARE(w->Label1[27]->text(), QString("Fermata"));
+        drag(*w, 27, w->Image1[39]);
+        QCOMPARE(w->pairs_cleared(), 2);
+        QCOMPARE(w->Label2->text(), QString("62"));
+
+        // A few more pairs, with the truck again.
+        w->truck_clicked();
+        for (int i : {63, 0, 47, 22, 55}) {
+            w->start_drag(i);
+            w->drop_on(w->Image1[i]);
+        }
+        QCOMPARE(w->pairs_cleared(), 7);
+        QCOMPARE(w->Label2->text(), QString("57"));
+        save_shot(*w, "symbol_game_advanced");
+
+        // Quit with pairs left asks; Cancel plays on, OK closes.
+        fx.answers = {platform::answer_cancel};
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QCOMPARE(fx.boxes.back().text, QString("This will end your Symbol Game session."));
+        QVERIFY(!w.isNull() && w->isVisible());
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+    }
+
+    // Pictures of both games as a player sees them (only with CLAVENOTE_SHOT_DIR).
+    void screenshots() {
+        const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR");
+        if (dir.isEmpty()) QSKIP("no CLAVENOTE_SHOT_DIR");
+        test::UiFixture fx;
+        auto owned = std::make_unique<WatchedClock>(10 * 3600.0);
+        WatchedClock* clock = owned.get();
+        platform::set_clock(std::move(owned));
+        fx.clock = clock;
+
+        // The piano key game at Advanced / Mix, stopped on a forced key.
+        app_settings().user_level = level_advanced;
+        app_settings().note_type = note_type_mix;
+        QPointer<PianoGameWindow> p = open_game();
+        p->resize(1016, 680);
+        PianoPlayer player(*p, fx, 5);
+        for (int i = 0; i < 50; ++i) {
+            player.run_to_stop(piano_last_black);
+            if (!p->forced().empty() && p->stopped_key() > piano_last_white) break;
+            QTest::mouseClick(p->but[8], Qt::LeftButton);
+        }
+        p->bonus_face->show();
+        QTest::mouseClick(p->forced() == "#" ? p->but[12] : p->but[11], Qt::LeftButton);
+        save_shot(*p, "piano_game_stopped");
+        // And while its keys play.
+        for (int i = 0; i < 20; ++i) {
+            QTest::mouseClick(p->but[8], Qt::LeftButton);
+            p->piano_game_tick();
+            if (!p->waiting()) break;
+        }
+        QVERIFY(p->playing() && !p->waiting());
+        save_shot(*p, "piano_game_playing");
+        p->unload();
+
+        // The symbol game at 1024 x 768: story, board, truck, ending.
+        app_settings().user_level = level_intermediate;
+        QPointer<SymbolGameWindow> w = open_symbol_window();
+        w->showNormal();
+        w->resize(1024, 768);
+        QApplication::processEvents();
+        for (int i = 0; i < 20; ++i) w->butterfly_step();
+        save_shot(*w, "symbol_game_story");
+        run_story(*w);
+        save_shot(*w, "symbol_game_board");
+        clock->waits = 0;
+        clock->on_wait = [&](int n) {
+            if (n == 20) save_shot(*w, "symbol_game_truck_backing");
+            if (n == 36 + 40) save_shot(*w, "symbol_game_truck_loading");
+        };
+        w->start_drag(3);
+        w->drop_on(w->Image1[3]);
+        clock->on_wait = nullptr;
+        w->start_drag(5);
+        save_shot(*w, "symbol_game_dragging");
+        w->drop_on(w->canvas());
+        w->truck_clicked();
+        for (int i = 0; i < w->symbols(); ++i)
+            if (!w->Label1[i]->text().isEmpty()) {
+                const int j = symbol_for(*w, i);
+                w->start_drag(i);
+                w->drop_on(w->Image1[j]);
+            }
+        QVERIFY(w->finished());
+        for (int i = 0; i < 30; ++i) w->butterfly_step2();
+        save_shot(*w, "symbol_game_thanks");
+        w->close();
+
+        // Every symbol with its definition, as the game pairs them.
+        const int columns = 8, cell_w = 210, cell_h = 150;
+        QImage sheet(columns * cell_w, 8 * cell_h, QImage::Format_RGB32);
+        sheet.fill(QColor(192, 192, 192));
+        QPainter painter(&sheet);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QFont f("Arial");
+        f.setPixelSize(14);
+        f.setBold(true);
+        painter.setFont(f);
+        for (int j = 0; j < symbol_total; ++j) {
+            const QString name = QString::fromStdString(symbol_picture_name(j));
+            const QPixmap natural = platform::load_picture(name);
+            const QSize size = natural.size() / natural.devicePixelRatio() * 2;
+            const QPixmap pm = platform::load_picture(name, size);
+            const int x = (j % columns) * cell_w, y = (j / columns) * cell_h;
+            painter.drawPixmap(x + (cell_w - size.width()) / 2, y + 8, pm);
+            painter.drawText(QRect(x, y + 110, cell_w, 30), Qt::AlignCenter,
+                             QString("%1 %2").arg(j).arg(symbol_definitions()[j]));
+        }
+        painter.end();
+        sheet.save(QString("%1/symbol_sheet.png").arg(QString(dir)));
+    }
+};
+
+QTEST_MAIN(Games2Test)
+#include "test_games2.moc"
