@@ -373,13 +373,7 @@ void DemoGameWindow::on_drop(QWidget* target, QPointF at) {
 }
 
 void DemoGameWindow::on_button(int index) {
-    switch (index) {
-    case 7: game_quit(*this); break;
-    case 8: game_skip(*this); break;
-    case 9: game_setup(*this); break;
-    case 10: game_help(*this); break;
-    default: break;
-    }
+    run_game_command(*this, index);
 }
 
 }  // namespace cn

@@ -207,16 +207,7 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* e) {
         }
     } else if (e->type() == QEvent::MouseMove && watched == rocket && dragging_) {
         const QPoint at = canvas()->mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
-        QWidget* target = canvas();
-        const QObjectList& kids = canvas()->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-            auto* child = qobject_cast<QWidget*>(*it);
-            if (child && child != rocket && child->isVisible() && child->geometry().contains(at)) {
-                target = child;
-                break;
-            }
-        }
-        drag_over(target, to_units(at));
+        drag_over(control_at(at), to_units(at));
         return true;
     } else if (e->type() == QEvent::MouseButtonRelease && watched == rocket && dragging_) {
         end_drag(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
@@ -227,18 +218,16 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void GameWindow::end_drag(QPoint global) {
     const QPoint at = canvas()->mapFromGlobal(global);
-    QWidget* target = canvas()->rect().contains(at) ? canvas() : nullptr;
-    if (target) {
-        const QObjectList& kids = canvas()->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-            auto* child = qobject_cast<QWidget*>(*it);
-            if (child && child != rocket && child->isVisible() && child->geometry().contains(at)) {
-                target = child;
-                break;
-            }
-        }
+    drop(canvas()->rect().contains(at) ? control_at(at) : nullptr, to_units(at));
+}
+
+QWidget* GameWindow::control_at(QPoint at) {
+    const QObjectList& kids = canvas()->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (child && child != rocket && child->isVisible() && child->geometry().contains(at)) return child;
     }
-    drop(target, to_units(at));
+    return canvas();
 }
 
 void GameWindow::drag_over(QWidget* target, QPointF at) {
@@ -421,7 +410,7 @@ void layout_game_window(GameWindow& w, int answer_top, int command_top, int last
         w.but[11]->show();
         w.but[12]->show();
         if (w.Picture1) {
-            c->move_to(w.Picture1, session().wide_layout ? 60 : w.Picture1->x(), 290);
+            c->move_to(w.Picture1, session().wide_layout ? 60 : c->placement(w.Picture1).left(), 290);
             w.Picture1->show();
         }
         if (w.flat) c->move_to(w.flat, 30, 155);
@@ -627,6 +616,16 @@ void game_setup(GameWindow& w) {
 void game_help(GameWindow& w) {
     add_points(w, w.state.points.obstacle_or_help);
     show_note_help_at(w.bass(), 1200);
+}
+
+void run_game_command(GameWindow& w, int index) {
+    switch (index) {
+    case 7: game_quit(w); break;
+    case 8: game_skip(w); break;
+    case 9: game_setup(w); break;
+    case 10: game_help(w); break;
+    default: break;
+    }
 }
 
 bool game_query_unload(GameWindow& w) {

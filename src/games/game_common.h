@@ -140,6 +140,8 @@ protected:
 private:
     void apply_fonts();
     void end_drag(QPoint global);
+    // The topmost visible control under a canvas point other than the car or rocket, or the canvas.
+    QWidget* control_at(QPoint at);
 
     bool bass_;
     int background_;
@@ -207,6 +209,8 @@ void game_quit(GameWindow& w);
 void game_skip(GameWindow& w);
 void game_setup(GameWindow& w);
 void game_help(GameWindow& w);
+// The command row: 7 Quit, 8 Skip, 9 Setup, 10 Help; other indices do nothing.
+void run_game_command(GameWindow& w, int index);
 // The window's close request: true when it may close.
 bool game_query_unload(GameWindow& w);
 

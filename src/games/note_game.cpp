@@ -183,13 +183,7 @@ void NoteGameWindow::on_button(int index) {
         }
         return;
     }
-    switch (index) {
-    case 7: game_quit(*this); break;
-    case 8: game_skip(*this); break;
-    case 9: game_setup(*this); break;
-    case 10: game_help(*this); break;
-    default: break;
-    }
+    run_game_command(*this, index);
 }
 
 }  // namespace cn

@@ -221,6 +221,8 @@ void Canvas::move_to(QWidget* child, double left, double top) {
     apply_place(child);
 }
 
+QRectF Canvas::placement(const QWidget* child) const { return child->property(place_property).toRectF(); }
+
 void Canvas::apply_place(QWidget* child) {
     const QRectF r = child->property(place_property).toRectF();
     child->setGeometry(surface_.to_pixels(r.left(), r.top(), r.width(), r.height()));

@@ -91,6 +91,8 @@ public:
     void place(QWidget* child, double left, double top, double width, double height);
     // Moves a placed control, keeping its size.
     void move_to(QWidget* child, double left, double top);
+    // Where a control was placed, in user units (empty when it never was).
+    QRectF placement(const QWidget* child) const;
     // Lays every placed control out again (after the scale changed).
     void replace_all();
     // How much larger one unit is than on the design screen (1024 x 768), for fonts.
