@@ -16,16 +16,6 @@ const ScaleShapeStyle& paper() {
     return style;
 }
 
-ScaleNoteKind shape_kind(PrintedNote kind) {
-    switch (kind) {
-    case PrintedNote::whole: return ScaleNoteKind::whole;
-    case PrintedNote::half: return ScaleNoteKind::half;
-    case PrintedNote::quarter: return ScaleNoteKind::quarter;
-    case PrintedNote::eighth: return ScaleNoteKind::eighth;
-    }
-    return ScaleNoteKind::quarter;
-}
-
 // Head centre of a note at a staff step in a printed block.
 double printed_note_y(int block_top, int step) { return block_top + 590 + 90.0 * step; }
 
@@ -48,9 +38,8 @@ void print_treble_clef(Surface& s, int top_line, int x) { draw_scale_clef(s, fal
 
 void print_bass_clef(Surface& s, int top_line, int x) { draw_scale_clef(s, true, x, top_line, -1, paper()); }
 
-void print_note(Surface& s, int block_top, int x, PrintedNote kind, int step, const std::string& accidental) {
-    const char sign = accidental.empty() ? ' ' : accidental[0];
-    draw_scale_note_at(s, x, printed_note_y(block_top, step), shape_kind(kind), step, sign, paper());
+void print_note(Surface& s, int block_top, int x, ScaleNoteKind kind, int step, char accidental) {
+    draw_scale_note_at(s, x, printed_note_y(block_top, step), kind, step, accidental, paper());
 }
 
 void print_footer(Surface& s, int y, const std::string& print_text) {
@@ -98,7 +87,7 @@ void print_fun_paper(Surface& s, const FunPaperSteps& steps, const std::string& 
     s.print("SIGHT READING FUN PAPER - " + date + std::string(20, ' ') + "Name:", true);
     for (int i = 0; i <= 4; ++i) {
         const int a = 500 + 2400 * i;
-        for (int k = 1; k <= 15; ++k) print_note(s, a, 500 + 615 * k, PrintedNote::whole, steps[i][k - 1], "");
+        for (int k = 1; k <= 15; ++k) print_note(s, a, 500 + 615 * k, ScaleNoteKind::whole, steps[i][k - 1], ' ');
         print_staff(s, a + 1130, sheet_left);
         if (i < 2) print_treble_clef(s, a + 1130, 530);
         else print_bass_clef(s, a + 1130, 575);
@@ -140,7 +129,7 @@ void print_chord_staves(Surface& s, const ScaleLists& l) {
             cursor += 23;
             const int x = 500 + 15 * cursor;
             const double y = printed_note_y(5315, step);
-            print_note(s, 5315, x, PrintedNote::eighth, step, "");
+            print_note(s, 5315, x, ScaleNoteKind::eighth, step, ' ');
             const char finger = chord_finger(l.bass, g, d, degrees[0], degrees[2]);
             draw_finger_digit(s, x + 75, std::min(y - 785, 6290.0), finger, paper());
             if (n == 0) {
@@ -159,7 +148,7 @@ void print_chord_staves(Surface& s, const ScaleLists& l) {
         const int x = 500 + 15 * (120 + 70 * (g - 1));
         std::array<int, 3> sorted = degrees;
         std::sort(sorted.begin(), sorted.end());
-        for (const int d : degrees) print_note(s, 7745, x, PrintedNote::eighth, first - (d - 1), "");
+        for (const int d : degrees) print_note(s, 7745, x, ScaleNoteKind::eighth, first - (d - 1), ' ');
         // Highest note first: 5 (right hand) or 1 (left hand) at the top.
         const char top = chord_finger(l.bass, g, sorted[2], degrees[0], degrees[2]);
         const char middle = chord_finger(l.bass, g, sorted[1], degrees[0], degrees[2]);
@@ -189,10 +178,9 @@ void print_scale_sheet(Surface& s, bool bass, const std::string& code, const std
         int step = j == 0 ? l.start.staff_step : l.start.staff_step - 13;
         for (int i = 1; i <= count; ++i) {
             const int x = 1610 + (j == 0 ? 555 : 585) * i;
-            const PrintedNote kind = (j == 1 && i == count) ? PrintedNote::half : PrintedNote::quarter;
-            char written = j == 0 ? l.written.up[i - 1] : l.written.down[i - 1];
-            if (major) written = ' ';
-            print_note(s, a, x, kind, step, written == ' ' ? "" : std::string(1, written));
+            const ScaleNoteKind kind = (j == 1 && i == count) ? ScaleNoteKind::half : ScaleNoteKind::quarter;
+            const char written = major ? ' ' : (j == 0 ? l.written.up[i - 1] : l.written.down[i - 1]);
+            print_note(s, a, x, kind, step, written);
             const auto& fingers = j == 0 ? std::span<const char>(l.fingers.up) : std::span<const char>(l.fingers.down);
             if (finger_shown(bass, j == 1, fingers, i - 1))
                 print_digit_for(s, a, x, printed_note_y(a, step), fingers[i - 1]);

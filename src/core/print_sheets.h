@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/random.h"
+#include "core/scale_drawing.h"
 #include "core/surface.h"
 
 namespace cn {
@@ -23,10 +24,9 @@ void print_staff(Surface& s, int top, int left);
 void print_treble_clef(Surface& s, int top_line, int x);
 void print_bass_clef(Surface& s, int top_line, int x);
 
-enum class PrintedNote { whole, half, quarter, eighth };
 // A note head at staff step s of a block with top a (head centre a + 590 + 90 s),
-// with stem, ledger lines and its written accidental ("#", "b", "n", "x", "*" or "").
-void print_note(Surface& s, int block_top, int x, PrintedNote kind, int step, const std::string& accidental);
+// with stem, ledger lines and its written accidental ('#', 'b', 'n', 'x', '*' or ' ').
+void print_note(Surface& s, int block_top, int x, ScaleNoteKind kind, int step, char accidental);
 
 // The footer: the print text, "Printed using "A Clavenote"", at x 500 from y.
 void print_footer(Surface& s, int y, const std::string& print_text);

@@ -123,7 +123,7 @@ TEST(PrintSheets, LedgerLinesFollowTheStep) {
     for (const Case c : {Case{0, 3}, Case{1, 2}, Case{3, 1}, Case{4, 1}, Case{5, 0}, Case{10, 0},
                          Case{16, 1}, Case{19, 2}, Case{20, 3}}) {
         RecordingSurface s;
-        print_note(s, 0, 2000, PrintedNote::whole, c.step, "");
+        print_note(s, 0, 2000, ScaleNoteKind::whole, c.step, ' ');
         int ledgers = 0;
         for (const DrawOp& op : s.lines())
             if (op.y1 == op.y2 && op.x1 == 2000 - 225 && op.x2 == 2000 + 195) ++ledgers;
