@@ -322,6 +322,9 @@ ChordDictionaryWindow::ChordDictionaryWindow(const QString& tag)
 
     Option2[0]->setText(QStringLiteral("Sharp"));
     Option2[1]->setText(QStringLiteral("Flat"));
+    // Marks left by an earlier dictionary of this clef belonged to its own strip.
+    chord_clef_state(bass_).marked.clear();
+    chord_clef_state(bass_).saved_captions.clear();
     // The clef's type, chosen as by a click; sharp names.
     previous_type_ = chord_clef_state(bass_).type;
     select_type(chord_clef_state(bass_).type);

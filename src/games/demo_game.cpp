@@ -86,6 +86,22 @@ DemoGameWindow::DemoGameWindow(bool bass)
         b->setInvertedControls(false);
         b->setFocusPolicy(Qt::NoFocus);
         b->hide();
+        if (inverted) {
+            // Drawn from the highest value (left) to the lowest (right), a bar would
+            // move its thumb against the arrow or the trough side clicked: its
+            // steps are turned round so the thumb goes where the student points.
+            connect(b, &QAbstractSlider::actionTriggered, b, [b](int action) {
+                int step = 0;
+                switch (action) {
+                case QAbstractSlider::SliderSingleStepAdd: step = -b->singleStep(); break;
+                case QAbstractSlider::SliderSingleStepSub: step = b->singleStep(); break;
+                case QAbstractSlider::SliderPageStepAdd: step = -b->pageStep(); break;
+                case QAbstractSlider::SliderPageStepSub: step = b->pageStep(); break;
+                default: return;
+                }
+                b->setSliderPosition(std::clamp(b->value() + step, b->minimum(), b->maximum()));
+            });
+        }
         return b;
     };
     // Obstacle speed 5000 (left) to 150 (right); note speed 1000 to 50.

@@ -54,6 +54,7 @@ void show_counter(GameWindow& w, QLabel* const* labels, DigitCounter& counter, i
     for (const auto& [position, d] : counter.show(value)) labels[position]->setPixmap(w.digit[d]);
 }
 
+
 void print_at(Surface& s, double x, double y, const std::string& text, int colour) {
     s.set_fore_colour(palette_colour(colour));
     s.set_current(x, y);
@@ -99,6 +100,7 @@ GameWindow::GameWindow(const QString& tag, int background, bool bass)
         but[i]->setText(QString::fromUtf8(captions[i]));
         set_game_font(but[i], i < 7 ? 14 : 10);
         but[i]->setFocusPolicy(Qt::NoFocus);
+        if (i < 7) but[i]->setStyle(letter_button_style());
     }
     Command1 = new QPushButton(QStringLiteral("Counters"), canvas());
     Command1->setFocusPolicy(Qt::NoFocus);

@@ -121,7 +121,19 @@ void PianoGameWindow::first_activate() {
 
 void PianoGameWindow::activate() {
     GameWindow::activate();
+    if (paused_) {
+        paused_ = false;
+        Timer3.start();
+    }
     draw_game_labels(*this, 12, 14, counters_visible);
+}
+
+void PianoGameWindow::deactivate() {
+    GameWindow::deactivate();
+    paused_ = Timer3.isActive();
+    Timer3.stop();
+    // A run stopped half-way leaves no busy pointer over the other window.
+    if (paused_ && playing_) show_normal_pointer();
 }
 
 void PianoGameWindow::redraw() {

@@ -52,6 +52,8 @@ public:
     double strip_offset() const { return offset_; }
 
     void activate() override;
+    // Behind another window the keys stop and the game waits.
+    void deactivate() override;
     bool query_unload() override;
     void redraw() override;
 
@@ -86,6 +88,8 @@ private:
     // A box or window of this game is up: the clock runs on, but the game
     // ends only after it has closed.
     int modal_ = 0;
+    // Timer3 ran when another window came to the front.
+    bool paused_ = false;
 };
 
 // The "Piano Key &Game" command: its item is disabled until the window closes.

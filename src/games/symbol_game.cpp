@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -18,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
+#include "shell/activity_window.h"
 #include "shell/common_routines.h"
 #include "shell/globals.h"
 #include "shell/instructions_window.h"
@@ -62,6 +65,33 @@ constexpr double message_x = 2100, message_y = 6600;
 QPointer<SymbolGameWindow>& the_window() {
     static QPointer<SymbolGameWindow> w;
     return w;
+}
+
+// The lesson or game in front in the main window: it waits while the symbol
+// game is up, so no clock runs out and no box comes up behind the player's back.
+QPointer<ActivityWindow>& paused_window() {
+    static QPointer<ActivityWindow> w;
+    return w;
+}
+
+ActivityWindow* front_activity() {
+    MainWindow* m = main_window();
+    QMdiSubWindow* sub = m ? m->mdi_area()->currentSubWindow() : nullptr;
+    return sub ? qobject_cast<ActivityWindow*>(sub->widget()) : nullptr;
+}
+
+void pause_front_activity() {
+    if (paused_window()) return;
+    if (ActivityWindow* a = front_activity()) {
+        a->deactivate();
+        paused_window() = a;
+    }
+}
+
+void resume_front_activity() {
+    ActivityWindow* a = paused_window();
+    paused_window() = nullptr;
+    if (a && a == front_activity()) a->activate();
 }
 
 QFont font_of(double points, bool bold) {
@@ -492,6 +522,7 @@ void SymbolGameWindow::closeEvent(QCloseEvent* e) {
     }
     show_normal_pointer();
     e->accept();
+    resume_front_activity();
 }
 
 // ---- mouse ------------------------------------------------------------------------------------------------
@@ -535,6 +566,7 @@ bool SymbolGameWindow::eventFilter(QObject* watched, QEvent* e) {
 void open_symbol_game() {
     show_busy_pointer();
     QPointer<SymbolGameWindow>& w = the_window();
+    pause_front_activity();
     if (!w) {
         w = new SymbolGameWindow(qobject_cast<QWidget*>(main_window()));
         // Its size is known before the window system reports the full screen.

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -34,25 +33,6 @@ constexpr int bottom_line_y = 6300;
 int note_x(int position) { return position * note_step + 125; }
 int bright(int colour) { return colour < 8 ? colour + 8 : colour; }
 
-// The big letter buttons keep their Alt shortcuts but show no underline: under a
-// large "F" the line reads as an "E".
-class NoUnderlineStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* data) const override {
-        if (hint == QStyle::SH_UnderlineShortcut) return 0;
-        return QProxyStyle::styleHint(hint, option, widget, data);
-    }
-};
-
-QStyle* letter_button_style() {
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new NoUnderlineStyle();
-        style->setParent(qApp);
-    }
-    return style;
-}
 
 // A number as the program writes it in texts: a leading blank when not negative.
 QString number_text(int n) { return n < 0 ? QString::number(n) : QStringLiteral(" ") + QString::number(n); }

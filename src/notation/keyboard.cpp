@@ -94,6 +94,15 @@ void KeyPicture::mouseReleaseEvent(QMouseEvent* e) {
     strip_->key_mouse_release(index_, rect().contains(e->position().toPoint()));
 }
 
+void KeyPicture::hideEvent(QHideEvent* e) {
+    QLabel::hideEvent(e);
+    // A press that takes the marks away hides the label under the pointer; a
+    // hidden control gets no release, so the strip takes it.
+    if (!pressed_) return;
+    pressed_ = false;
+    strip_->hand_over_press(index_);
+}
+
 // ---- the pressed-look overlay ------------------------------------------------------
 
 class KeyboardStrip::Overlay : public QWidget {
@@ -309,6 +318,24 @@ void KeyboardStrip::key_mouse_release(int n, bool click) {
     if (press_look) release_key(*this, n);
     emit key_released(n);
     if (click) emit key_clicked(n);
+}
+
+void KeyboardStrip::hand_over_press(int n) {
+    if (!isVisible()) return;  // the whole strip went: nothing to release
+    handed_over_ = n;
+    grabMouse();
+}
+
+void KeyboardStrip::mouseReleaseEvent(QMouseEvent* e) {
+    if (handed_over_ < 0 || e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+    const int n = handed_over_;
+    handed_over_ = -1;
+    releaseMouse();
+    // A click when released over the key (its hidden label lies on it) or a shown label of it.
+    bool click = false;
+    for (KeyPicture* k : {key(n), help(n)})
+        if (k && k->isVisible() && k->rect().contains(k->mapFrom(this, e->position().toPoint()))) click = true;
+    key_mouse_release(n, click);
 }
 
 // ---- building the strips ------------------------------------------------------------------

@@ -49,6 +49,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     KeyboardStrip* strip_;
@@ -153,6 +154,9 @@ public:
     // Fires the key events (the key pictures and labels call these).
     void key_mouse_press(int n);
     void key_mouse_release(int n, bool click);
+    // A key or label hidden while the button is down on it hands the press to
+    // the strip, which then takes the release.
+    void hand_over_press(int n);
 
 signals:
     // The key's index (key_number, scales index or strip position). A click
@@ -165,9 +169,12 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     class Overlay;
+
+    int handed_over_ = -1;  // the key whose press the strip holds
 
     void lay_out();
 

@@ -32,7 +32,10 @@ QString documents_folder() {
 }
 
 QString ask_pdf_file(const QString& sheet_name) {
-    const QString suggested = QDir(documents_folder()).filePath(sheet_name + QStringLiteral(".pdf"));
+    // A sheet name may hold a slash ("G / Sol Major Scale"); in a file name it would name a folder.
+    QString file = sheet_name;
+    file.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString suggested = QDir(documents_folder()).filePath(file + QStringLiteral(".pdf"));
     if (pdf_chooser()) return pdf_chooser()(suggested);
     QString name = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print to PDF File"), suggested,
                                                 QStringLiteral("PDF files (*.pdf)"));

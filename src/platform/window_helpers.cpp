@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QWidget>
 
@@ -76,6 +78,28 @@ void pause_seconds(double seconds) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     clock().wait(seconds);
+}
+
+namespace {
+
+class NoUnderlineStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == QStyle::SH_UnderlineShortcut) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+}  // namespace
+
+QStyle* letter_button_style() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new NoUnderlineStyle();
+        style->setParent(qApp);
+    }
+    return style;
 }
 
 }  // namespace cn::platform

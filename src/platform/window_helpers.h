@@ -6,6 +6,8 @@
 
 class QWidget;
 
+class QStyle;
+
 namespace cn::platform {
 
 // Window measures are given in twips; 15 twips make one pixel on a 96 dpi screen.
@@ -38,5 +40,9 @@ void trim_system_menu(QWidget& w);
 // Waits without handling input or timers; what was drawn before the pause is
 // painted first.
 void pause_seconds(double seconds);
+
+// A style for big letter buttons: they keep their Alt shortcuts but show no
+// underline (under a large "F" the line makes it read as an "E").
+QStyle* letter_button_style();
 
 }  // namespace cn::platform

@@ -293,6 +293,38 @@ private slots:
         close(r);
     }
 
+    // A student clicks the name on a marked key: the press takes the marks (and
+    // so that label) away, and the release must still reach the strip. Marks of
+    // a closed dictionary must not come back into the next one.
+    void clicks_on_marked_labels_and_marks_of_a_closed_window() {
+        test::UiFixture fx;
+        auto* first = open<ChordDictionaryWindow>("Treble ");
+        first->click_key(3);  // B major: B3 marked, its label saved as "B"
+        QVERIFY(marked(false).count(3));
+        close(first);
+
+        app_settings().note_language = language_do_re_mi;
+        build_note_names(language_do_re_mi, {}, session().note_names);
+        auto* w = open<ChordDictionaryWindow>("Treble ");
+        w->click_key(4);  // C major: C4 E4 G4 at 4, 6, 8
+        QCOMPARE(label_text(*w, 3), QString("Si"));
+        QCOMPARE(marked(false), (std::set<int>{4, 6, 8}));
+
+        // Press and release on the label of the marked E4, through the window system.
+        KeyPicture* label = w->strip()->help(6);
+        QVERIFY(label->isVisible());
+        QWindow* window = w->window()->windowHandle();
+        QVERIFY(window);
+        const QPoint at = label->mapTo(w->window(), label->rect().center());
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QVERIFY(!label->isVisible());  // unmarked while pressed
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        QCOMPARE(w->Label2[4]->text(), QString("Mi"));  // E major was drawn
+        QCOMPARE(marked(false), (std::set<int>{6, 27, 10}));  // E4 G#4 B4
+        QVERIFY(w->strip()->strokes().empty());  // the pressed look is gone
+        close(w);
+    }
+
     void the_chord_sounds_its_notes() {
         test::UiFixture fx;
         constexpr int rate = 44100;

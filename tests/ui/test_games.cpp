@@ -495,6 +495,20 @@ private slots:
             QVERIFY(!w->Timer2.isActive() && !w->drive_away->isVisible());
             QVERIFY(w->Timer1.isActive() && w->movment_timer.isActive());
 
+            // The speed bars run from slow (left) to fast (right): their right arrow
+            // and the trough right of the thumb make the game faster.
+            QScrollBar* bar = w->note_speed;
+            const int arrow = bar->height() / 2;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - arrow, arrow));
+            QCOMPARE(bar->value(), 950);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(arrow, arrow));
+            QCOMPARE(bar->value(), 1000);
+            QTest::mouseClick(w->movement_speed, Qt::LeftButton, {}, QPoint(arrow + 2, arrow));
+            QCOMPARE(w->movement_speed->value(), 150 + 250);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3 * arrow, arrow));
+            QCOMPARE(bar->value(), 800);
+            QCOMPARE(app_settings().drive_note_speed, 800);
+
             // Quick notes: note speed 300 is named "Fastest" but scores as Fast.
             w->note_speed->setValue(300);
             QCOMPARE(app_settings().drive_note_speed, 300);

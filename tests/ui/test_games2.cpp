@@ -14,6 +14,7 @@
 #include "core/notation.h"
 #include "core/piano_game_tables.h"
 #include "core/symbol_game_tables.h"
+#include "games/demo_game.h"
 #include "games/hall_of_fame.h"
 #include "games/piano_game.h"
 #include "games/symbol_game.h"
@@ -500,6 +501,45 @@ private slots:
         QCOMPARE(w->state.score, before + p.wrong + p.correct);
         QVERIFY(!w->force_sharp->isVisible() && !w->sharp->isVisible());
         w->unload();
+    }
+
+    // The piano key game behind another window, or under the symbol game's own
+    // window, waits (no keys, no time-up box over the game in front) and goes on
+    // when it comes to the front again.
+    void piano_game_waits_behind_another_window() {
+        test::UiFixture fx;
+        app_settings().show_music_entry_screen = flag_false;
+        auto main = std::make_unique<MainWindow>();
+        main->load();
+        main->resize(1024, 768);
+        main->show();
+        main->menu_item("piano_game")->trigger();
+        QMdiSubWindow* piano_sub = main->mdi_area()->activeSubWindow();
+        QPointer<PianoGameWindow> piano = piano_sub ? qobject_cast<PianoGameWindow*>(piano_sub->widget()) : nullptr;
+        QVERIFY(piano && piano->Timer3.isActive());
+
+        main->menu_item("drive_game_treble")->trigger();
+        QMdiSubWindow* drive_sub = main->mdi_area()->activeSubWindow();
+        QPointer<DemoGameWindow> drive = drive_sub ? qobject_cast<DemoGameWindow*>(drive_sub->widget()) : nullptr;
+        QVERIFY(drive && drive_sub != piano_sub);
+        QVERIFY(!piano->Timer3.isActive());
+
+        drive->state.quitting = true;
+        QVERIFY(drive->unload());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main->activate_child(piano_sub);
+        QVERIFY(piano->Timer3.isActive());
+
+        // The symbol game opens a window of its own: the piano keys wait meanwhile.
+        main->menu_item("symbol_game")->trigger();
+        QPointer<SymbolGameWindow> symbols;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<SymbolGameWindow*>(t)) symbols = s;
+        QVERIFY(symbols);
+        QVERIFY(!piano->Timer3.isActive());
+        QVERIFY(symbols->close());  // the quit question is answered OK
+        QVERIFY(piano->Timer3.isActive());
+        piano->unload();
     }
 
     void piano_game_quit_and_menu() {

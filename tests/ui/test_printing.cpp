@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "core/notes.h"
 #include "platform/printer.h"
 #include "printing/printing.h"
 #include "scales/scale_menu.h"
@@ -147,6 +148,30 @@ private slots:
         if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
             for (const QString& pdf : printed_)
                 QProcess::execute("cp", {pdf, QString::fromLocal8Bit(dir)});
+    }
+
+    void a_do_re_mi_title_is_one_file_name() {
+        test::UiFixture fx;
+        app_settings().note_language = language_do_re_mi;
+        build_note_names(language_do_re_mi, {}, session().note_names);
+        QString suggested;
+        platform::set_pdf_file_chooser([&](const QString& s) {
+            suggested = s;
+            return QString();
+        });
+        int shown = 0;
+        fx.on_modal = [&](QDialog& d) -> int {
+            auto& menu = static_cast<ScaleMenu&>(d);
+            if (++shown == 1) {
+                menu.choose_letter(6);  // G / Sol Major
+                menu.Command1->click();
+            } else {
+                menu.Command2->click();
+            }
+            return static_cast<int>(QDialog::Accepted);
+        };
+        print_scales_command();
+        QCOMPARE(QFileInfo(suggested).fileName(), QString("G - Sol Major Scale.pdf"));
     }
 
     void cancelling_the_scale_menu_prints_nothing() {
