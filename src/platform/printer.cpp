@@ -27,7 +27,7 @@ PdfFileChooser& pdf_chooser() {
 
 QString documents_folder() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty()) dir = QDir::homePath();
+    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
     return dir;
 }
 

@@ -1,15 +1,18 @@
 #include "sound/classics.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "core/notation.h"
 #include "core/songs.h"
 #include "platform/canvas.h"
+#include "platform/files.h"
 #include "platform/media_device.h"
 #include "platform/message_box.h"
 #include "platform/window_helpers.h"
@@ -49,7 +52,15 @@ void play_song(int song) {
 }
 
 void play_random_song() {
-    play_song(static_cast<int>(session().random.unit() * random_song_count));
+    // Only pieces that are installed: a missing file would play nothing at all.
+    std::vector<int> present;
+    for (int song = 0; song < random_song_count; ++song)
+        if (QFileInfo::exists(program_folder() + song_file(song_info(song)))) present.push_back(song);
+    if (present.empty()) {
+        play_song(static_cast<int>(session().random.unit() * random_song_count));
+        return;
+    }
+    play_song(present[static_cast<std::size_t>(session().random.unit() * present.size())]);
 }
 
 // ---- the player -------------------------------------------------------------------

@@ -54,6 +54,7 @@ private slots:
         QSet<QString> heard;
         for (int i = 0; i < 300; ++i) {
             play_random_song();
+            QVERIFY2(QFileInfo::exists(midi_device().FileName), qPrintable(midi_device().FileName));
             heard.insert(QFileInfo(midi_device().FileName).completeBaseName());
         }
         QSet<QString> allowed;
