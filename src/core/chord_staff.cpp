@@ -22,6 +22,22 @@ Rgb use_colour(Surface& s, int colour) {
     return old;
 }
 
+// A small clef's colour for lines and dots while it is drawn; the fore colour
+// comes back afterwards.
+class ClefPen {
+public:
+    ClefPen(Surface& s, int colour) : s_(s), old_(s.fore_colour()) {
+        const Rgb c = palette_colour(colour);
+        s.set_fore_colour(c);
+        s.set_fill_colour(c);
+    }
+    ~ClefPen() { s_.set_fore_colour(old_); }
+
+private:
+    Surface& s_;
+    Rgb old_;
+};
+
 }  // namespace
 
 void set_chord_scale(Surface& s) {
@@ -38,10 +54,7 @@ void draw_chord_staff(int top, Surface& s, int colour) {
 }
 
 void draw_small_bass_clef(int top, int colour, int stage, int left, Surface& s) {
-    const Rgb old = s.fore_colour();
-    const Rgb c = palette_colour(colour);
-    s.set_fore_colour(c);
-    s.set_fill_colour(c);
+    const ClefPen pen(s, colour);
     const double p = top;
     const double x = left;
     auto above = [stage](int threshold) { return stage == 0 || stage > threshold; };
@@ -58,14 +71,10 @@ void draw_small_bass_clef(int top, int colour, int stage, int left, Surface& s) 
         dot(s, x + 48, p + 15, 3);
         dot(s, x + 48, p + 45, 3);
     }
-    s.set_fore_colour(old);
 }
 
 void draw_small_treble_clef(int top, int colour, int stage, int left, Surface& s) {
-    const Rgb old = s.fore_colour();
-    const Rgb c = palette_colour(colour);
-    s.set_fore_colour(c);
-    s.set_fill_colour(c);
+    const ClefPen pen(s, colour);
     const double p = top;
     const double x = left;
     auto above = [stage](int threshold) { return stage == 0 || stage > threshold; };
@@ -89,7 +98,6 @@ void draw_small_treble_clef(int top, int colour, int stage, int left, Surface& s
     if (above(7)) stroke(s, x + 48, p + 90, x + 33, p + 60);
     if (stage == 0 || stage == 9) stroke(s, x + 18, p + 75, x + 33, p + 60);
     s.set_draw_width(1);
-    s.set_fore_colour(old);
 }
 
 void draw_small_sharp(double x, double y, Surface& s, int colour) {

@@ -29,10 +29,7 @@ QString enabled_types(SetupDialog& d) {
     return s;
 }
 
-void save_shot(QWidget& w, const char* name) {
-    if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
-        w.grab().save(QString("%1/%2.png").arg(QString(dir), name));
-}
+using cn::test::save_shot;
 
 // Types a text key by key (QTest::keyClicks knows only Latin-1 keys).
 void type_into(QWidget* w, const QString& text) {

@@ -23,10 +23,7 @@ using namespace cn;
 
 namespace {
 
-void save_shot(QWidget& w, const char* name) {
-    if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
-        w.grab().save(QString("%1/%2.png").arg(QString(dir), name));
-}
+using cn::test::save_shot;
 
 // Opens the environment dialog; `act` works the open dialog as a user would.
 void run_environment(test::UiFixture& fx, const std::function<void(Environn&)>& act) {

@@ -27,10 +27,7 @@ using platform::MessageBoxRequest;
 
 namespace {
 
-void save_shot(QWidget& w, const QString& name) {
-    if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
-        w.grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
-}
+using cn::test::save_shot;
 
 // Answers the boxes by their text: the Play Again question from a script (No
 // when the script is empty), every other box with OK or Yes. Every box is kept.

@@ -32,10 +32,7 @@ using namespace cn;
 
 namespace {
 
-void save_shot(QWidget& w, const QString& name) {
-    if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
-        w.grab().save(QString("%1/%2.png").arg(QString(dir), name));
-}
+using cn::test::save_shot;
 
 // The number a row of digit pictures shows (position 0 = ones).
 template <std::size_t N>

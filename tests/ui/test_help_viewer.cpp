@@ -71,10 +71,7 @@ bool selection_visible(const QTextBrowser& b) {
     return b.viewport()->rect().contains(b.cursorRect().center());
 }
 
-void save_shot(QWidget& w, const char* name) {
-    if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
-        w.grab().save(QString("%1/%2.png").arg(QString(dir), name));
-}
+using cn::test::save_shot;
 
 }  // namespace
 

@@ -45,10 +45,7 @@ QPushButton* wrong_button(IntervalsWindow& w) {
     return nullptr;
 }
 
-void save_shot(QWidget& w, const QString& name) {
-    if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
-        w.grab().save(QString("%1/%2.png").arg(QString(dir), name));
-}
+using cn::test::save_shot;
 
 }  // namespace
 

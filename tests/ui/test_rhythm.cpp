@@ -23,10 +23,7 @@ using namespace cn;
 
 namespace {
 
-void save_shot(QWidget& w, const QString& name) {
-    if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
-        w.grab().save(QString("%1/%2.png").arg(QString(dir), name));
-}
+using cn::test::save_shot;
 
 // Answers with Skip (its message box is answered by the fixture) and sets the time
 // signature option for the next rhythm.

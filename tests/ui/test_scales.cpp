@@ -28,10 +28,7 @@ namespace {
 
 QString played() { return QFileInfo(midi_device().FileName).fileName(); }
 
-void save_shot(QWidget& w, const QString& name) {
-    const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR");
-    if (!dir.isEmpty()) w.grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
-}
+using cn::test::save_shot;
 
 // Shows the display window at the size of a 1024 x 768 screen.
 void show_display(ScaleDisplayWindow& w) {

@@ -41,10 +41,7 @@ void watch_boxes(SightReadDrillWindow& w, std::vector<BoxMoment>& seen, std::deq
     });
 }
 
-void save_shot(QWidget& w, const QString& name) {
-    if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
-        w.grab().save(QString("%1/%2.png").arg(QString(dir), name));
-}
+using cn::test::save_shot;
 
 }  // namespace
 

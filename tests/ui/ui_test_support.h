@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -15,6 +16,13 @@
 #include "platform/message_box.h"
 
 namespace cn::test {
+
+// Saves a picture of a window as <name>.png when CLAVENOTE_SHOT_DIR names a folder,
+// so a run can be looked at afterwards.
+inline void save_shot(QWidget& w, const QString& name) {
+    if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
+}
 
 class UiFixture {
 public:
