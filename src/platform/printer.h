@@ -42,6 +42,9 @@ public:
     explicit PageSurface(const QString& sheet_name);
     ~PageSurface() override;
 
+    // Starts the page now (asking for the PDF file when the sheet goes to one)
+    // instead of at the first drawing call; false when it cannot start.
+    bool begin() { return painter() != nullptr; }
     // Ends the document: the page is printed (or the PDF written). Gives false
     // and fills error() when the printer could not take it.
     bool end_document();

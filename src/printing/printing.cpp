@@ -51,13 +51,18 @@ std::string print_text() { return app_settings().print_text; }
 }  // namespace
 
 bool print_sheet(const QString& sheet_name, const std::function<void(Surface&)>& draw) {
-    show_busy_pointer();
-    show_printing_message();
+    // The file question (for a PDF) comes before the printing message, which
+    // then shows while the sheet is drawn.
     PageSurface page(sheet_name);
-    draw(page);
-    const bool printed = page.end_document();
-    hide_printing_message();
-    show_normal_pointer();
+    bool printed = page.begin();
+    if (printed) {
+        show_busy_pointer();
+        show_printing_message();
+        draw(page);
+        printed = page.end_document();
+        hide_printing_message();
+        show_normal_pointer();
+    }
     if (!printed && !page.cancelled())
         message_box(QStringLiteral("The sheet could not be printed.\n\n") + page.error(), Buttons::ok,
                     Icon::exclamation, print_title);

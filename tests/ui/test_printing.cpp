@@ -1,5 +1,6 @@
 // The Print menu's sheets printed to PDF files and read back.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QProcess>
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 #include "core/notes.h"
+#include "core/print_sheets.h"
 #include "platform/printer.h"
 #include "printing/printing.h"
 #include "scales/scale_menu.h"
@@ -94,6 +96,25 @@ private slots:
         platform::set_pdf_file_chooser([](const QString&) { return QString(); });
         print_fun_paper_command();
         QCOMPARE(fx.boxes.size(), size_t(2));  // the two questions, no error box for a cancelled file
+    }
+
+    void the_printing_message_shows_while_the_sheet_is_drawn() {
+        test::UiFixture fx;
+        bool shown = false, picture = false;
+        QString text;
+        QVERIFY(print_sheet("Empty Staff", [&](Surface& s) {
+            PromptWindow& prompt = PromptWindow::instance();
+            shown = prompt.isVisible();
+            picture = prompt.picture()->isVisible();
+            text = prompt.message()->text();
+            test::save_shot(prompt, "printing_message");
+            print_empty_staff(s, "");
+        }));
+        QVERIFY(shown);
+        QVERIFY(picture);
+        QCOMPARE(text, QString("Printing, Please Wait..."));
+        QVERIFY(!PromptWindow::instance().isVisible());
+        QVERIFY(!PromptWindow::instance().picture()->isVisible());
     }
 
     void an_unwritable_file_is_told_not_hidden() {
