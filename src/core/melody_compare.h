@@ -1,0 +1,59 @@
+// Compares the melody of an arranged piece with a reference recording of the
+// same work: the melody is the highest newly started note at each onset; the two
+// melodies are aligned allowing a transposition, taken or skipped repeats and
+// left-out passages, and every note of the arrangement is marked as matching or not.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cn {
+
+struct TimedNote {
+    double quarter = 0;  // onset in quarter notes from the start of the file
+    int pitch = 0;       // MIDI note number
+};
+
+struct TimeSignatureChange {
+    double quarter = 0;
+    int numerator = 4;
+    int denominator = 4;
+};
+
+struct NoteListing {
+    std::vector<TimedNote> notes;  // every note-on outside the drum channel, in time order
+    std::vector<TimeSignatureChange> metre;
+};
+
+// Reads the notes and time signatures of a Standard MIDI File (format 0 or 1).
+// Returns false with a reason for a file that is not a readable MIDI file.
+bool read_note_listing(std::string_view bytes, NoteListing& out, std::string* error = nullptr);
+
+// The highest note of each onset (onsets closer than 1/100 quarter count as one).
+std::vector<TimedNote> melody_of(const std::vector<TimedNote>& notes);
+
+// Bar number of a position: bars follow the time signatures; with a pickup
+// (in quarters) the first bar is bar 0 and that long, else the first bar is bar 1.
+int bar_at(const std::vector<TimeSignatureChange>& metre, double pickup, double quarter);
+
+enum class NoteMatch { same, octave, other, extra };
+
+struct AlignedNote {
+    NoteMatch match = NoteMatch::extra;
+    int reference_index = -1;  // into the reference melody, -1 for an extra note
+};
+
+struct MelodyComparison {
+    int transposition = 0;             // semitones added to the arrangement to reach the reference
+    std::vector<AlignedNote> notes;    // one per note of the arranged melody
+    int matching = 0;                  // notes whose pitch is the reference's
+    double matching_share() const { return notes.empty() ? 0 : double(matching) / double(notes.size()); }
+};
+
+// Aligns the arranged melody with the reference melody. The arrangement may start
+// anywhere in the reference, jump back (a repeat taken) or forward (a passage left
+// out), and leave out single reference notes (ornaments, inner notes).
+MelodyComparison compare_melodies(const std::vector<TimedNote>& arranged, const std::vector<TimedNote>& reference);
+
+}  // namespace cn

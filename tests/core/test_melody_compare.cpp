@@ -1,0 +1,99 @@
+// The melody check used on the arranged pieces: reading notes and metre from a
+// MIDI file, picking the melody, and aligning an arrangement with its reference.
+#include <gtest/gtest.h>
+
+#include "core/melody_compare.h"
+#include "core/midi_writer.h"
+
+namespace cn {
+namespace {
+
+std::vector<TimedNote> line(const std::vector<int>& pitches, double start = 0) {
+    std::vector<TimedNote> out;
+    for (std::size_t k = 0; k < pitches.size(); ++k) out.push_back({start + double(k), pitches[k]});
+    return out;
+}
+
+// Two phrases of a tune, each eight notes.
+const std::vector<int> phrase_a{60, 62, 64, 65, 67, 65, 64, 62};
+const std::vector<int> phrase_b{72, 71, 69, 67, 65, 64, 62, 60};
+
+std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST(MelodyCompareTest, ReadsNotesAndMetreOfAWrittenFile) {
+    NoteListing listing;
+    std::string error;
+    ASSERT_TRUE(read_note_listing(note_tune_file(39), listing, &error)) << error;
+    ASSERT_FALSE(listing.notes.empty());
+    EXPECT_EQ(listing.notes.front().pitch, 60);  // the tune of middle C starts on it
+    ASSERT_FALSE(listing.metre.empty());
+    EXPECT_FALSE(read_note_listing("MThd\0\0", listing, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(MelodyCompareTest, MelodyIsTheHighestNoteOfEachOnset) {
+    const auto m = melody_of({{0, 48}, {0, 64}, {0, 60}, {1, 50}, {1.004, 67}, {2, 55}});
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[0].pitch, 64);
+    EXPECT_EQ(m[1].pitch, 67);
+    EXPECT_EQ(m[2].pitch, 55);
+}
+
+TEST(MelodyCompareTest, BarsFollowTheMetreAndThePickup) {
+    const std::vector<TimeSignatureChange> three_four{{0, 3, 4}, {7, 2, 4}};
+    EXPECT_EQ(bar_at(three_four, 0, 0), 1);
+    EXPECT_EQ(bar_at(three_four, 0, 2.9), 1);
+    EXPECT_EQ(bar_at(three_four, 0, 3), 2);
+    EXPECT_EQ(bar_at(three_four, 1, 0.5), 0);  // the upbeat
+    EXPECT_EQ(bar_at(three_four, 1, 1), 1);
+    EXPECT_EQ(bar_at(three_four, 1, 7), 3);    // 2/4 from here on
+    EXPECT_EQ(bar_at(three_four, 1, 9), 4);
+}
+
+TEST(MelodyCompareTest, AlignsRepeatsTranspositionAndNamesTheWrongNotes) {
+    const auto reference = line(join({phrase_a, phrase_b, {48, 50, 52, 53}}));
+    struct Case {
+        const char* name;
+        std::vector<int> arranged;
+        int transposition;
+        int matching;
+        std::vector<NoteMatch> expected_at;  // first notes of the arrangement
+    };
+    std::vector<int> wrong = join({phrase_a, phrase_b});
+    wrong[3] = 66;       // F# for F
+    wrong[9] = 71 - 12;  // an octave slip
+    const std::vector<Case> cases{
+        {"the same", join({phrase_a, phrase_b}), 0, 16, {}},
+        {"a repeat taken", join({phrase_a, phrase_a, phrase_b}), 0, 24, {}},
+        {"an octave lower, second phrase only", [] {
+             auto p = phrase_b;
+             for (int& x : p) x -= 12;
+             return p;
+         }(), 12, 8, {}},
+        {"a whole tone higher", [] {
+             auto p = join({phrase_a, phrase_b});
+             for (int& x : p) x += 2;
+             return p;
+         }(), -2, 16, {}},
+        {"an added introduction", join({{30, 31}, phrase_a}), 0, 8, {NoteMatch::extra, NoteMatch::extra, NoteMatch::same}},
+        {"wrong notes", wrong, 0, 14, {NoteMatch::same, NoteMatch::same, NoteMatch::same, NoteMatch::other}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MelodyComparison r = compare_melodies(line(c.arranged), reference);
+        EXPECT_EQ(r.transposition, c.transposition);
+        EXPECT_EQ(r.matching, c.matching);
+        ASSERT_EQ(r.notes.size(), c.arranged.size());
+        for (std::size_t k = 0; k < c.expected_at.size(); ++k) EXPECT_EQ(r.notes[k].match, c.expected_at[k]) << k;
+    }
+    const MelodyComparison r = compare_melodies(line(wrong), reference);
+    EXPECT_EQ(r.notes[9].match, NoteMatch::octave);
+    EXPECT_EQ(r.notes[9].reference_index, 9);
+}
+
+}  // namespace
+}  // namespace cn
