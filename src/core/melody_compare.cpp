@@ -135,11 +135,13 @@ bool read_note_listing(std::string_view bytes, NoteListing& out, std::string* er
 
 std::vector<TimedNote> melody_of(const std::vector<TimedNote>& notes) {
     std::vector<TimedNote> melody;
+    double last = 0;
     for (const TimedNote& n : notes) {
-        if (!melody.empty() && n.quarter - melody.back().quarter < 0.04)
+        if (!melody.empty() && n.quarter - last < 0.03)
             melody.back().pitch = std::max(melody.back().pitch, n.pitch);
         else
             melody.push_back(n);
+        last = n.quarter;
     }
     return melody;
 }

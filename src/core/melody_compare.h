@@ -30,8 +30,9 @@ struct NoteListing {
 // Returns false with a reason for a file that is not a readable MIDI file.
 bool read_note_listing(std::string_view bytes, NoteListing& out, std::string* error = nullptr);
 
-// The highest note of each onset (onsets closer than 1/25 quarter count as one, so
-// the notes of a chord that abc2midi spreads by a few ticks stay one onset).
+// The highest note of each onset. Notes that follow each other within 3/100 of a
+// quarter count as one onset, so a chord that abc2midi spreads over a few ticks
+// stays one onset; the onset keeps the time of its first note.
 std::vector<TimedNote> melody_of(const std::vector<TimedNote>& notes);
 
 // Bar number of a position: bars follow the time signatures; with a pickup

@@ -36,7 +36,8 @@ TEST(MelodyCompareTest, ReadsNotesAndMetreOfAWrittenFile) {
 }
 
 TEST(MelodyCompareTest, MelodyIsTheHighestNoteOfEachOnset) {
-    const auto m = melody_of({{0, 48}, {0, 64}, {0, 60}, {1, 50}, {1.004, 67}, {2, 55}});
+    // The second chord is spread over a few ticks, as abc2midi plays chords.
+    const auto m = melody_of({{0, 48}, {0, 64}, {0, 60}, {1, 50}, {1.021, 62}, {1.042, 67}, {1.063, 59}, {2, 55}});
     ASSERT_EQ(m.size(), 3u);
     EXPECT_EQ(m[0].pitch, 64);
     EXPECT_EQ(m[1].pitch, 67);
