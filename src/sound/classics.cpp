@@ -28,7 +28,7 @@ using namespace platform;
 namespace {
 
 QString song_file(const SongRow& row) {
-    return QString::fromStdString(row.file) + QStringLiteral(".mid");
+    return song_file_path(QString::fromStdString(row.file));
 }
 
 QString button_style(int palette_index) {
@@ -55,7 +55,7 @@ void play_random_song() {
     // Only pieces that are installed: a missing file would play nothing at all.
     std::vector<int> present;
     for (int song = 0; song < random_song_count; ++song)
-        if (QFileInfo::exists(program_folder() + song_file(song_info(song)))) present.push_back(song);
+        if (QFileInfo(song_file(song_info(song))).isFile()) present.push_back(song);
     if (present.empty()) {
         play_song(static_cast<int>(session().random.unit() * random_song_count));
         return;
@@ -126,7 +126,7 @@ bool PlayerWindow::open_song() {
     label1_->setText(QString::fromStdString(row.title) + QStringLiteral(" - ") + QString::fromStdString(row.composer));
     stop_music();
     MediaDevice& d = midi_device();
-    d.FileName = sound_file_path(song_file(row));
+    d.FileName = song_file(row);
     d.Command(QStringLiteral("Open"));
     if (d.Error() == media_error_none) d.Command(QStringLiteral("play"));
     show_normal_pointer();

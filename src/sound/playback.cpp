@@ -52,12 +52,20 @@ MediaDevice& midi_device() { return player().midi; }
 MediaDevice& wave_device() { return player().wave; }
 
 QString sound_file_path(const QString& name) {
+    if (QDir::isAbsolutePath(name)) return name;
     QString relative = name;
     relative.replace('\\', '/');
     static const QString work_folder = QStringLiteral("midi_tmp/");
     if (relative.startsWith(work_folder, Qt::CaseInsensitive))
         return existing_case(platform::midi_temp_folder() + relative.mid(work_folder.size()));
     return existing_case(platform::program_folder() + relative);
+}
+
+QString song_file_path(const QString& base_name) {
+    const QString file = base_name + QStringLiteral(".mid");
+    const QString own = existing_case(platform::user_folder() + QStringLiteral("songs/") + file);
+    if (QFileInfo(own).isFile()) return own;
+    return sound_file_path(file);
 }
 
 void stop_music() {

@@ -18,8 +18,12 @@ void load_player_window();
 platform::MediaDevice& midi_device();  // MMControl1
 platform::MediaDevice& wave_device();  // wave_control
 
-// The full path of a file named as the program names it.
+// The full path of a file named as the program names it (a full path stays as it is).
 QString sound_file_path(const QString& name);
+// The full path of a classical piece (base name from the song table): a Standard
+// MIDI File of that name in the "songs" folder of the user folder plays in place
+// of the program's own file, so a teacher can add or replace a recording.
+QString song_file_path(const QString& base_name);
 
 void stop_music();
 void play_midi(const QString& name);

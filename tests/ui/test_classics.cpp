@@ -86,15 +86,35 @@ private slots:
         QCOMPARE(w.selected_song(), 3);
     }
 
+    // A teacher's own recording in the user folder's "songs" folder plays in place
+    // of a piece the program lacks, and in place of one it ships.
+    void a_recording_in_the_user_songs_folder_plays_in_place_of_the_piece() {
+        test::UiFixture fx;
+        const QString data_dir = qEnvironmentVariable("CLAVENOTE_DATA_DIR");
+        const QString songs = fx.home.path() + "/songs/";
+        QVERIFY(QDir().mkpath(songs));
+        QVERIFY(QFile::copy(data_dir + "/odetojoy.mid", songs + "meditate.mid"));
+        QVERIFY(QFile::copy(data_dir + "/odetojoy.mid", songs + "FURELISE.MID"));
+        QVERIFY(QDir().mkpath(songs + "lullaby.mid"));  // a folder of that name is no recording
+        for (const auto& [song, expected] : std::vector<std::pair<int, QString>>{
+                 {13, songs + "meditate.mid"}, {2, songs + "FURELISE.MID"}, {1, data_dir + "/lullaby.mid"}}) {
+            PlayerWindow player(song);
+            QVERIFY2(player.open_song(), qPrintable(expected));
+            QCOMPARE(QDir::cleanPath(midi_device().FileName), QDir::cleanPath(expected));
+            QVERIFY(fx.boxes.empty());
+            player.close();
+        }
+        play_song(13);
+        QCOMPARE(QDir::cleanPath(midi_device().FileName), QDir::cleanPath(songs + "meditate.mid"));
+    }
+
     // Every piece of the song table is a real file of 40 seconds to 5 minutes.
     // The pieces still being arranged are listed here, so a title can never point
     // at a file that went missing by mistake.
     void every_piece_of_the_song_table_plays_long_enough() {
         const QSet<QString> not_yet_arranged = {
-            "march", "clair", "fantasie", "meditate", "polonais", "poem", "liebestr", "melody_f",
-            "mil_pol", "Sonatina", "Sonatin2", "patheti2", "minuet_g", "moonlte2", "presto", "mlrag",
-            "flwrwltz", "bagatl1", "bagatl2", "bagatl3", "bagatl4", "bagatl5", "bagatl6", "bagatl7",
-            "rondo_c", "barber", "impromt"};
+            "meditate", "poem", "melody_f", "minuet_g", "flwrwltz", "bagatl1", "bagatl2",
+            "bagatl3", "bagatl4", "bagatl5", "bagatl6", "bagatl7", "rondo_c"};
         const QString folder = qEnvironmentVariable("CLAVENOTE_DATA_DIR");
         QVERIFY(!folder.isEmpty());
         for (int i = 0; i < song_count; ++i) {
