@@ -28,6 +28,7 @@
 #include "platform/exit_signals.h"
 #include "platform/files.h"
 #include "platform/help_viewer.h"
+#include "platform/media_device.h"
 #include "platform/printer.h"
 #include "platform/single_instance.h"
 #include "printing/printing.h"
@@ -42,6 +43,20 @@
 using namespace cn;
 
 namespace {
+
+// Names the case of a table that was being checked when a check of it failed.
+class CaseTrace {
+public:
+    template <typename T>
+    explicit CaseTrace(const T& name) : name_(QString("%1").arg(name)) {}
+    ~CaseTrace() {
+        if (QTest::currentTestFailed()) qWarning("  in the case: %s", qPrintable(name_));
+    }
+
+private:
+    QString name_;
+};
+#define TRACE_CASE(name) const CaseTrace case_trace_(name)
 
 // File calls that fail the way a full or failing drive does.
 class FaultyCalls : public platform::FileSystemCalls {
@@ -173,7 +188,7 @@ private slots:
         for (const Case& c : cases) {
             for (const bool settings_file : {true, false}) {
                 const QString what = QString("%1, %2").arg(c.name, settings_file ? "cnwin.set" : "cnwin.ss");
-                SCOPED_TRACE(qPrintable(what));
+                TRACE_CASE(what);
                 test::UiFixture fx;
                 const QString folder = fx.home.path() + "/disk";
                 bool mounted = false;
@@ -231,7 +246,7 @@ private slots:
              FaultyCalls::Fault::read_fails},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
+            TRACE_CASE(c.name);
             test::UiFixture fx;
             const QString path = settings_file_path();
             c.make(path);
@@ -261,7 +276,7 @@ private slots:
         const QByteArray damaged = " 3  2 garbage";
         QStringList made;
         for (int i = 0; i < 7; ++i) {
-            SCOPED_TRACE(i);
+            TRACE_CASE(i);
             write_bytes(settings_file_path(), damaged + QByteArray::number(i));
             fx.clock->set(10 * 3600.0 + i);
             load_settings();
@@ -317,7 +332,7 @@ private slots:
         QVERIFY(QFile::link(home.filePath("outside.txt"), home.filePath("cnwin.ss.Lk1Lk1")));
         auto w = started_main_window();
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
+            TRACE_CASE(c.name);
             QCOMPARE(QFile::exists(home.filePath(c.name)), !c.removed);
         }
         QCOMPARE(bytes_of(home.filePath("outside.txt")), QByteArray("mine"));
@@ -355,7 +370,7 @@ private slots:
             bool minimized;
         };
         for (const Case& c : {Case{"on screen", false}, Case{"minimized", true}}) {
-            SCOPED_TRACE(c.name);
+            TRACE_CASE(c.name);
             test::UiFixture fx;
             write_bytes(settings_file_path(), QByteArray::fromStdString(format_settings(scored_settings())));
             auto w = started_main_window();
@@ -407,7 +422,7 @@ private slots:
             {"the request", "come-forward\n", 1},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
+            TRACE_CASE(c.name);
             asked.clear();
             QLocalSocket client;
             client.connectToServer(fx.home_file("bounded.sock"));
@@ -472,7 +487,7 @@ private slots:
             {"fifo.mid", true, "not a regular file"},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
+            TRACE_CASE(c.name);
             fx.boxes.clear();
             const double before = fx.clock->total_waited();
             const QString name = QString("midi_tmp\\") + c.name;
@@ -500,7 +515,7 @@ private slots:
         };
         for (const Resource& r : {Resource{"index.html", true}, Resource{"../../../../../../etc/hostname", false},
                                   Resource{"file:///etc/hostname", false}, Resource{"../help/../../README.md", false}}) {
-            SCOPED_TRACE(r.name);
+            TRACE_CASE(r.name);
             for (int type : {QTextDocument::ImageResource, QTextDocument::StyleSheetResource}) {
                 QCOMPARE(page->loadResource(type, QUrl(r.name)).isValid(), r.loaded);
             }
@@ -517,7 +532,7 @@ private slots:
                               Link{"mailto:teacher@example.org?attach=/home/me/.ssh/id_rsa", false},
                               Link{"mailto:teacher@example.org?body=hello", false}, Link{"file:///etc/passwd", false},
                               Link{"ftp://example.org/", false}}) {
-            SCOPED_TRACE(l.url);
+            TRACE_CASE(l.url);
             desktop.opened.clear();
             emit page->anchorClicked(QUrl(l.url));
             QCOMPARE(desktop.opened.size(), l.passed ? 1 : 0);
@@ -529,36 +544,43 @@ private slots:
     void the_pdf_dialog_asks_about_the_file_it_will_really_write() {
         test::UiFixture fx;
         write_bytes(fx.home_file("Empty Staff.pdf"), "an earlier sheet");
-        QFileDialog dialog;
-        platform::prepare_pdf_file_dialog(dialog, fx.home_file("Scale.pdf"));
-        dialog.show();
-        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-        QVERIFY(name);
-
-        QString asked;
-        const auto answer_no = [&] {
-            // Answers the overwrite question, if one comes, with No.
+        struct Case {
+            const char* typed;
+            bool asked;     // the overwrite question came (and is answered No)
+            const char* chosen;  // the file the dialog gives, when it closes
+        };
+        const Case cases[] = {
+            {"Empty Staff", true, nullptr},
+            {"Empty Staff.pdf", true, nullptr},
+            {"New Sheet", false, "New Sheet.pdf"},
+        };
+        for (const Case& c : cases) {
+            TRACE_CASE(c.typed);
+            QFileDialog dialog;
+            platform::prepare_pdf_file_dialog(dialog, fx.home_file("Scale.pdf"));
+            dialog.show();
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->setText(c.typed);
+            QString asked;
             QTimer::singleShot(50, [&] {
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                     asked = box->text();
                     box->button(QMessageBox::No)->click();
                 }
             });
-        };
-        name->setText("Empty Staff");
-        answer_no();
-        dialog.accept();
-        QVERIFY2(asked.contains("Empty Staff.pdf"), qPrintable(asked));
-        QVERIFY(dialog.isVisible());
+            QMetaObject::invokeMethod(&dialog, "accept", Qt::DirectConnection);
+            QTest::qWait(100);  // let the answering timer run when no question came
+            QCOMPARE(!asked.isEmpty(), c.asked);
+            if (c.asked) {
+                QVERIFY2(asked.contains("Empty Staff.pdf already exists"), qPrintable(asked));
+                QVERIFY(dialog.isVisible());
+            } else {
+                QCOMPARE(dialog.result(), int(QDialog::Accepted));
+                QCOMPARE(dialog.selectedFiles().value(0), fx.home_file(c.chosen));
+            }
+        }
         QCOMPARE(bytes_of(fx.home_file("Empty Staff.pdf")), QByteArray("an earlier sheet"));
-
-        asked.clear();
-        name->setText("New Sheet");
-        answer_no();
-        dialog.accept();
-        QVERIFY(asked.isEmpty());
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(dialog.selectedFiles().value(0), fx.home_file("New Sheet.pdf"));
     }
 
     // Last: ending the program leaves the event loops of this process ended.
