@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12), builds Clavenote, then either starts it
-# ("run") or runs every test ("test").
+# ("run"), runs every test ("test": the suite, the suite again with sanitizers, and
+# the fuzz harnesses for a bounded time) or runs the suite only ("unit").
 set -euo pipefail
 mode=${1:-run}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +14,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-oflb-euterpe
   poppler-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()
@@ -41,11 +43,40 @@ case "$mode" in
     exec "$build/bin/clavenote"
     ;;
   test)
+    started=$SECONDS
+    (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
+    echo "Tests: $((SECONDS - started)) s"
+
+    # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer:
+    # a report ends the test that met it with an error, and the run fails.
+    started=$SECONDS
+    asan=${CLAVENOTE_ASAN_BUILD_DIR:-$top/build-asan}
+    cmake -S "$top" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLAVENOTE_SANITIZE=ON \
+      -DCLAVENOTE_BENCH=OFF "${launcher[@]}"
+    cmake --build "$asan" --parallel
+    (cd "$asan" &&
+      ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1" \
+      LSAN_OPTIONS="suppressions=$top/tools/sanitizer_suppressions.txt:print_suppressions=0" \
+      UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+      QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
+    echo "Sanitizer build and tests: $((SECONDS - started)) s"
+
+    # libFuzzer harnesses (clang), each for a bounded time.
+    started=$SECONDS
+    fuzz=${CLAVENOTE_FUZZ_BUILD_DIR:-$top/build-fuzz}
+    CXX=clang++ CC=clang cmake -S "$top" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCLAVENOTE_FUZZ=ON "${launcher[@]}"
+    cmake --build "$fuzz" --parallel
+    "$top/tools/run_fuzz.sh" "$fuzz" "${CLAVENOTE_FUZZ_SECONDS:-60}"
+    echo "Fuzzing: $((SECONDS - started)) s"
+    ;;
+  unit)
+    # The normal build's tests only, for work in progress.
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
     ;;
   *)
-    echo "usage: $0 [run|test]" >&2
+    echo "usage: $0 [run|test|unit]" >&2
     exit 2
     ;;
 esac

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "platform/canvas.h"
+#include "platform/exit_signals.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
 #include "platform/single_instance.h"
@@ -23,11 +24,16 @@ int main(int argc, char** argv) {
     }
     instance.become_the_running_copy();
 
+    // A logout or shutdown saves the settings and the session record first.
+    cn::platform::ExitSignals exit_signals;
+    QObject::connect(&exit_signals, &cn::platform::ExitSignals::end_requested, [] { cn::end_on_signal(); });
+
     cn::MainWindow window;
     QObject::connect(&instance, &cn::platform::SingleInstance::come_forward_requested, &window,
                      &cn::MainWindow::come_forward);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { cn::save_if_ended_otherwise(); });
     window.load();
+    if (cn::program_ending()) return 0;  // told to end while starting
     window.showMaximized();
     return app.exec();
 }

@@ -248,6 +248,13 @@ bool parse_midi_file(std::string_view bytes, MidiSequence& out, std::string* err
     out.events.reserve(events.size());
     for (const auto& e : events) out.events.push_back({clock.seconds(e.tick), e.status, e.data1, e.data2});
     out.length_seconds = clock.seconds(last_tick);
+    if (!(out.length_seconds <= longest_midi_seconds)) {
+        // A huge delta time or a slow tempo in a few bytes: no piece or effect lasts this long.
+        out.events.clear();
+        out.length_seconds = 0;
+        out.damaged = true;
+        return fail(error, "longer than 15 minutes; the file is damaged");
+    }
     return true;
 }
 

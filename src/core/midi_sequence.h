@@ -28,10 +28,14 @@ struct MidiSequence {
     bool damaged = false;
 };
 
+// The longest piece or effect: a file whose last event comes later is damaged.
+inline constexpr double longest_midi_seconds = 15 * 60;
+
 // Reads format 0 and 1 files (format 2 like 1; tempo changes of any track apply
 // to all tracks; SMPTE divisions; running status; meta and system exclusive
-// events skipped). Returns false with a reason for a file that
-// is not a readable MIDI file; a file cut short keeps the events read so far.
+// events skipped). Returns false with a reason for a file that is not a readable
+// MIDI file or lasts longer than longest_midi_seconds; a file cut short keeps the
+// events read so far.
 bool parse_midi_file(std::string_view bytes, MidiSequence& out, std::string* error = nullptr);
 
 }  // namespace cn

@@ -1,7 +1,11 @@
 #include "core/midi_writer.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cn {
 namespace {
@@ -75,34 +79,80 @@ std::string join(const std::string& folder, const std::string& name) {
     return folder + '/' + name;
 }
 
-bool write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.close();
-    return !out.fail();
+bool fail(std::string* error, const std::string& reason) {
+    if (error) *error = reason;
+    return false;
+}
+
+bool fail_with_errno(std::string* error) { return fail(error, std::strerror(errno)); }
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opens a file of the working folder for writing without following a link planted
+// at its name, and refuses a file that has other names (a hard link) too, so a
+// write can only ever change the working folder's own file.
+bool open_own_file(const std::string& path, int flags, Descriptor& out, std::string* error) {
+    out.fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (out.fd < 0) return fail_with_errno(error);
+    struct stat st {};
+    if (::fstat(out.fd, &st) != 0) return fail_with_errno(error);
+    if (!S_ISREG(st.st_mode)) return fail(error, path + " is not a regular file");
+    if (st.st_nlink > 1) return fail(error, path + " has other names (a hard link)");
+    return true;
+}
+
+bool write_all(int fd, const char* data, std::size_t size, std::string* error) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail_with_errno(error);
+        }
+        if (n == 0) return fail(error, std::strerror(ENOSPC));
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+bool write_file(const std::string& path, const std::string& bytes, std::string* error) {
+    Descriptor file{-1};
+    if (!open_own_file(path, O_WRONLY | O_CREAT, file, error)) return false;
+    if (::ftruncate(file.fd, 0) != 0) return fail_with_errno(error);
+    if (!write_all(file.fd, bytes.data(), bytes.size(), error)) return false;
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0) return fail_with_errno(error);
+    return true;
 }
 
 // Opens an existing file for update and writes single bytes at their offsets;
 // false when the file is missing or does not reach the last offset.
 struct BytePatch {
-    std::streamoff offset;
+    off_t offset;
     unsigned char value;
 };
 
-bool patch_file(const std::string& path, std::initializer_list<BytePatch> patches) {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!file) return false;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
+bool patch_file(const std::string& path, std::initializer_list<BytePatch> patches, std::string* error) {
+    Descriptor file{-1};
+    if (!open_own_file(path, O_RDWR, file, error)) return false;
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) return fail_with_errno(error);
     for (const auto& p : patches)
-        if (p.offset >= size) return false;
+        if (p.offset >= st.st_size) return fail(error, path + " is shorter than it should be");
     for (const auto& p : patches) {
-        file.seekp(p.offset);
-        file.put(static_cast<char>(p.value));
+        if (::pwrite(file.fd, &p.value, 1, p.offset) != 1) return fail_with_errno(error);
     }
-    file.close();
-    return !file.fail();
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0) return fail_with_errno(error);
+    return true;
 }
 
 }  // namespace
@@ -192,37 +242,39 @@ std::string arpeggio_step_file_name(int triad_number) {
     return "b_chrd" + std::to_string(triad_number) + ".mid";
 }
 
-bool write_single_note_files(const std::string& folder) {
+bool write_single_note_files(const std::string& folder, std::string* error) {
     for (int key = 0; key <= 67; ++key)
-        if (!write_file(join(folder, single_note_file_name(key)), single_note_file(key))) return false;
+        if (!write_file(join(folder, single_note_file_name(key)), single_note_file(key), error)) return false;
     return true;
 }
 
-bool write_note_tune_files(const std::string& folder) {
+bool write_note_tune_files(const std::string& folder, std::string* error) {
     for (int key = 0; key <= 67; ++key)
-        if (!write_file(join(folder, note_tune_file_name(key)), note_tune_file(key))) return false;
+        if (!write_file(join(folder, note_tune_file_name(key)), note_tune_file(key), error)) return false;
     return true;
 }
 
-bool write_interval_file(const std::string& folder) {
-    return write_file(join(folder, interval_file_name), interval_file());
+bool write_interval_file(const std::string& folder, std::string* error) {
+    return write_file(join(folder, interval_file_name), interval_file(), error);
 }
 
-bool write_chord_template(const std::string& folder) {
-    return write_file(join(folder, chord_template_file_name), chord_template_file());
+bool write_chord_template(const std::string& folder, std::string* error) {
+    return write_file(join(folder, chord_template_file_name), chord_template_file(), error);
 }
 
-bool generate_start_files(const std::string& folder) {
-    return write_note_tune_files(folder) && write_single_note_files(folder) && write_chord_template(folder);
+bool generate_start_files(const std::string& folder, std::string* error) {
+    return write_note_tune_files(folder, error) && write_single_note_files(folder, error) &&
+           write_chord_template(folder, error);
 }
 
-bool patch_interval_notes(const std::string& path, int first_note, int second_note) {
+bool patch_interval_notes(const std::string& path, int first_note, int second_note, std::string* error) {
     const auto first = static_cast<unsigned char>(first_note);
     const auto second = static_cast<unsigned char>(second_note);
-    return patch_file(path, {{63, first}, {66, first}, {69, second}, {72, second}});
+    return patch_file(path, {{63, first}, {66, first}, {69, second}, {72, second}}, error);
 }
 
-bool patch_chord_notes(const std::string& path, int key1, int key2, int key3, int key4, int top) {
+bool patch_chord_notes(const std::string& path, int key1, int key2, int key3, int key4, int top,
+                       std::string* error) {
     const auto note = [](int key) { return static_cast<unsigned char>(key + 21); };
     const unsigned char fourth_velocity = top == 3 ? 0x7F : 0x00;
     return patch_file(path, {{55, note(key1)},
@@ -233,7 +285,8 @@ bool patch_chord_notes(const std::string& path, int key1, int key2, int key3, in
                              {74, note(key3)},
                              {64, note(key4)},
                              {77, note(key4)},
-                             {65, fourth_velocity}});
+                             {65, fourth_velocity}},
+                      error);
 }
 
 }  // namespace cn

@@ -56,19 +56,22 @@ inline constexpr const char* scale_run_file_name = "scl_file.mid";
 inline constexpr const char* arpeggio_run_file_name = "b_chrd.mid";
 std::string arpeggio_step_file_name(int triad);  // "b_chrd1.mid" .. "b_chrd8.mid"
 
-// Writers into a folder (path ending in a separator). They return false when a
-// file cannot be written.
-bool write_single_note_files(const std::string& folder);
-bool write_note_tune_files(const std::string& folder);
-bool write_interval_file(const std::string& folder);
-bool write_chord_template(const std::string& folder);
+// Writers into a folder (path ending in a separator). They return false, with the
+// reason in *error, when a file cannot be written. A link planted at a file's name
+// is never followed: the write fails instead.
+bool write_single_note_files(const std::string& folder, std::string* error = nullptr);
+bool write_note_tune_files(const std::string& folder, std::string* error = nullptr);
+bool write_interval_file(const std::string& folder, std::string* error = nullptr);
+bool write_chord_template(const std::string& folder, std::string* error = nullptr);
 // The 137 files written at every start: note tunes, single notes, chord template.
-bool generate_start_files(const std::string& folder);
+bool generate_start_files(const std::string& folder, std::string* error = nullptr);
 
-// In-place patches (the caller releases the MIDI device first).
+// In-place patches (the caller releases the MIDI device first), links not followed.
 // first_note and second_note are MIDI note numbers.
-bool patch_interval_notes(const std::string& path, int first_note, int second_note);
+bool patch_interval_notes(const std::string& path, int first_note, int second_note,
+                          std::string* error = nullptr);
 // Key numbers of the chord's notes; top is the index of the last note (2 or 3).
-bool patch_chord_notes(const std::string& path, int key1, int key2, int key3, int key4, int top);
+bool patch_chord_notes(const std::string& path, int key1, int key2, int key3, int key4, int top,
+                       std::string* error = nullptr);
 
 }  // namespace cn

@@ -59,10 +59,11 @@ std::string record_line(const SessionRecord& record) {
     std::string line;
     for (std::size_t i = 0; i < record.size(); ++i) {
         if (i > 0) line += ' ';
-        std::string text = record[i];
-        for (char& c : text) {
-            if (c == '"') c = '\'';  // a double quote would end the field early
-            else if (c == '\r' || c == '\n') c = ' ';
+        std::string text;
+        for (const char c : record[i]) {
+            if (c == '"') text += '\'';  // a double quote would end the field early
+            else if (c == '\r' || c == '\n' || c == '\t') text += ' ';
+            else if (static_cast<unsigned char>(c) >= 0x20 && c != '\x7F') text += c;  // 26 would end the file
         }
         line += '"' + utf8_to_cp1252(text) + '"';
     }

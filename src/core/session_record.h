@@ -53,7 +53,8 @@ SessionRecord make_session_record(const SessionCounters& counters, const std::st
 std::vector<SessionRecord> parse_session_file(std::string_view file_bytes);
 // The new file: the new record, then the first fifteen previous ones, padded with
 // empty records to sixteen, then the end-of-file line. A double quote inside a
-// field is written as a single quote and a line end as a blank.
+// field is written as a single quote, a line end or tab as a blank; other control
+// characters are dropped.
 std::string format_session_file(const SessionRecord& newest,
                                 const std::vector<SessionRecord>& previous);
 

@@ -34,6 +34,8 @@ constexpr int drive_game_tables_in_file[2] = {fame_drive_treble, fame_drive_bass
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+// Bytes below a blank and DEL; UTF-8 sequences never contain them.
+bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
 
 struct Range {
     int lo, hi;
@@ -227,13 +229,16 @@ std::string number_item(int value) {
     return value < 0 ? std::to_string(value) + " " : " " + std::to_string(value) + " ";
 }
 
-// A quoted text as the file can hold it: a double quote would end the text early
-// and a line end would break the layout.
+// A quoted text as the file can hold it: a double quote would end the text early,
+// a line end would break the layout and the other control characters never reach
+// the file (character 26 would end it for the reader).
 std::string quotable(std::string_view utf8) {
-    std::string out(utf8);
-    for (char& c : out) {
-        if (c == '"') c = '\'';
-        else if (is_line_end(c)) c = ' ';
+    std::string out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) {
+        if (c == '"') out += '\'';
+        else if (is_line_end(c) || c == '\t') out += ' ';
+        else if (!is_control(c)) out += c;
     }
     return out;
 }
@@ -487,7 +492,8 @@ std::string clean_user_note_name(std::string_view utf8) {
     std::string kept;
     for (char c : utf8) {
         if (c == ',' || c == '"' || is_line_end(c)) continue;
-        kept += c == '\t' ? ' ' : c;
+        if (c == '\t') kept += ' ';
+        else if (!is_control(c)) kept += c;
     }
     const std::size_t first = kept.find_first_not_of(' ');
     if (first == std::string::npos) return {};

@@ -95,7 +95,8 @@ struct SettingsReadReport {
 // quoted text whose closing quote is missing ends with its line.
 AppSettings parse_settings(std::string_view file_bytes, SettingsReadReport& report);
 // The bytes of the settings file for a record. A double quote inside a quoted text
-// is written as a single quote and a line end as a blank; user note names are
+// is written as a single quote, a line end or tab as a blank, and other control
+// characters (character 26 would end the file for the reader) are dropped; user note names are
 // written as clean_user_note_name gives them; characters outside Windows-1252 become '?'.
 std::string format_settings(const AppSettings& settings);
 
@@ -104,7 +105,7 @@ std::string format_settings(const AppSettings& settings);
 bool clamp_settings(AppSettings& settings);
 
 // A user note name as the file can hold it: at most 3 characters, no comma,
-// no double quote, no leading blank.
+// no double quote, no control character, no leading blank.
 std::string clean_user_note_name(std::string_view utf8);
 
 }  // namespace cn

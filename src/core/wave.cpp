@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace cn {
 namespace {
@@ -120,7 +121,13 @@ bool parse_wave_file(std::string_view bytes, WaveData& out, std::string* error) 
 
     if (!have_format) return fail(error, "no fmt chunk");
     if (!have_data) return fail(error, "no data chunk");
-    if (channels == 0 || rate == 0 || rate > INT_MAX) return fail(error, "no channels or no sample rate");
+    if (channels == 0) return fail(error, "no channels");
+    if (rate < lowest_sample_rate || rate > highest_sample_rate) {
+        // A rate far below the output's would make resampling blow up a small file.
+        if (error)
+            *error = "a sample rate of " + std::to_string(rate) + " Hz; sounds of 8000 to 192000 Hz are played";
+        return false;
+    }
     const int width = (bits + 7) / 8;
     const bool is_float = format == format_float;
     if (is_float ? (bits != 32 && bits != 64) : (format != format_pcm || width < 1 || width > 4))
@@ -128,6 +135,7 @@ bool parse_wave_file(std::string_view bytes, WaveData& out, std::string* error) 
 
     const std::size_t frame = std::max<std::size_t>(block_align, std::size_t(channels) * width);
     const std::size_t frames = data_length / frame;
+    if (double(frames) / rate > longest_wave_seconds) return fail(error, "longer than 15 minutes");
     const std::size_t right_offset = channels > 1 ? std::size_t(width) : 0;
     out.sample_rate = int(rate);
     out.left.resize(frames);

@@ -2,6 +2,7 @@
 // read into stereo float samples.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,14 @@ struct WaveData {
     double seconds() const { return sample_rate > 0 ? double(left.size()) / sample_rate : 0; }
 };
 
-// False with a reason for a file that is not a readable WAV file.
+// The sample rates played, and the longest sound: anything else is refused, so a
+// small file with a rate of 1 Hz cannot turn into hundreds of megabytes of samples.
+inline constexpr std::uint32_t lowest_sample_rate = 8000;
+inline constexpr std::uint32_t highest_sample_rate = 192000;
+inline constexpr double longest_wave_seconds = 15 * 60;
+
+// False with a reason for a file that is not a readable WAV file, or one whose
+// sample rate or length is outside the bounds above.
 bool parse_wave_file(std::string_view bytes, WaveData& out, std::string* error = nullptr);
 // The samples at another rate (linear interpolation).
 WaveData resample(const WaveData& in, int sample_rate);

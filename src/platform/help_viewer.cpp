@@ -49,8 +49,40 @@ QTextBlock block_with_anchor(const QTextDocument& doc, const QString& anchor) {
     return {};
 }
 
+// The page browser loads pages, pictures and style sheets from the help folder
+// only: "file:///..." or "../../" in a page reaches nothing outside it.
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int type, const QUrl& name) override {
+        QUrl url = name;
+        if (url.isRelative()) {
+            const QUrl base = source().isValid() ? source() : QUrl::fromLocalFile(HelpViewer::help_folder());
+            url = base.resolved(name);
+        }
+        const QString file = help_page_path(url);
+        if (file.isEmpty()) return {};
+        const auto bytes = read_file(file, help_file_limit);
+        if (!bytes) return {};
+        if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
+            return QString::fromUtf8(*bytes);
+        return *bytes;
+    }
+};
+
+// Links handed to the desktop: web pages, and mail addresses without anything
+// added (no attachment, no prepared text).
+bool is_outside_link(const QUrl& link) {
+    const QString scheme = link.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return !link.host().isEmpty();
+    if (scheme == QLatin1String("mailto"))
+        return !link.hasQuery() && !link.hasFragment() && !link.path().isEmpty() &&
+               !link.path().contains(QLatin1Char('?'));
+    return false;
+}
+
 QString read_page(const QString& path) {
-    const auto bytes = read_file(path);
+    const auto bytes = read_file(path, help_file_limit);
     return bytes ? QString::fromUtf8(*bytes) : QString();
 }
 
@@ -94,7 +126,7 @@ HelpViewer::HelpViewer(Book book, QWidget* parent) : QWidget(parent, Qt::Window)
     bar->addWidget(search_, 1);
     bar->addWidget(find);
 
-    browser_ = new QTextBrowser(this);
+    browser_ = new HelpBrowser(this);
     browser_->setObjectName(QStringLiteral("page"));
     // Every link goes through on_link: help pages inside the viewer, web
     // addresses in the desktop's browser, nothing else.
@@ -149,12 +181,13 @@ bool HelpViewer::show_page(const QString& relative) {
 }
 
 void HelpViewer::on_link(const QUrl& link) {
-    const QString scheme = link.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-        scheme == QLatin1String("mailto")) {
+    if (is_outside_link(link)) {
         QDesktopServices::openUrl(link);
         return;
     }
+    const QString scheme = link.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+        return;  // a mail link with additions, or a web link without a host
     const QUrl url = browser_->source().resolved(link);
     if (!help_page_path(url).isEmpty()) browser_->setSource(url);
 }

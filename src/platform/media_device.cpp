@@ -1,5 +1,7 @@
 #include "platform/media_device.h"
 
+#include <algorithm>
+
 #include "platform/audio_engine.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -29,8 +31,10 @@ void MediaDevice::Command(const QString& command) {
     } else if (c == QLatin1String("play")) {
         play();
         if (wait && error_ == media_error_none && open_) {
-            // The file's own length says when its last event has sounded.
-            const double rest = Length() - position_ + audio_engine().output_latency();
+            // The file's own length says when its last event has sounded; the
+            // readers refuse files longer than 15 minutes, and no wait goes past that.
+            const double rest = std::clamp(Length() - position_, 0.0, longest_midi_seconds) +
+                                audio_engine().output_latency();
             if (rest > 0 && audio_engine().can_sound()) clock().wait(rest);
             position_ = Length();
             started_at_ = -1;
@@ -52,16 +56,27 @@ void MediaDevice::Command(const QString& command) {
 void MediaDevice::open() {
     close();
     error_ = media_error_cannot_open;
-    const auto bytes = read_file(FileName);
-    if (!bytes) return;
+    ReadProblem problem;
+    const auto bytes = read_file(FileName, sound_file_limit, &problem);
+    if (!bytes) {
+        if (!problem.missing) refused_reason_ = problem.reason;
+        return;
+    }
     const std::string_view view(bytes->constData(), bytes->size());
+    std::string reason;
     if (type_ == Type::sequencer) {
         auto seq = std::make_shared<MidiSequence>();
-        if (!parse_midi_file(view, *seq)) return;
+        if (!parse_midi_file(view, *seq, &reason)) {
+            refused_reason_ = QString::fromStdString(reason);
+            return;
+        }
         midi_ = std::move(seq);
     } else {
         auto wave = std::make_shared<WaveData>();
-        if (!parse_wave_file(view, *wave)) return;
+        if (!parse_wave_file(view, *wave, &reason)) {
+            refused_reason_ = QString::fromStdString(reason);
+            return;
+        }
         wave_ = std::move(wave);
     }
     open_ = true;
@@ -98,6 +113,7 @@ void MediaDevice::close() {
         else audio_engine().stop_wave();
     }
     open_ = false;
+    refused_reason_.clear();
     midi_.reset();
     wave_.reset();
     position_ = 0;

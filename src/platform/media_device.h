@@ -32,6 +32,9 @@ public:
     // 0 after a command that worked; a non-zero code when the file could not be
     // opened or played.
     int Error() const { return error_; }
+    // Why the last "Open" refused a file that is there (damaged, too long, a sample
+    // rate out of range, not a regular file); empty when it opened or is missing.
+    const QString& refused_reason() const { return refused_reason_; }
     // Seconds until the open file's last event has sounded, from the start.
     double Length() const;
 
@@ -43,6 +46,7 @@ private:
     Type type_;
     bool open_ = false;
     int error_ = 0;
+    QString refused_reason_;
     double position_ = 0;          // where "play" starts, in seconds
     double started_at_ = -1;       // clock time of the last "play" (for the place on "Stop")
     std::shared_ptr<const MidiSequence> midi_;

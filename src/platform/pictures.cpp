@@ -94,7 +94,7 @@ bool progress_marker(const QString& name, QString& path, QByteArray& svg) {
     path = program_folder() + QStringLiteral("pictures/") +
            (m.captured(1) == QLatin1String("t") ? QStringLiteral("progress_treble.svg")
                                                 : QStringLiteral("progress_bass.svg"));
-    const auto bytes = read_file(path);
+    const auto bytes = read_file(path, picture_file_limit);
     if (!bytes) return true;
     const Rgb bg = palette_colour(index);
     const Rgb ink = luminance(bg) > 0.55 ? Rgb{0, 0, 96} : Rgb{255, 255, 255};
@@ -110,6 +110,8 @@ bool progress_marker(const QString& name, QString& path, QByteArray& svg) {
     return true;
 }
 
+constexpr int largest_picture_side = 4096;
+
 }  // namespace
 
 QPixmap load_picture(const QString& name, QSize size) {
@@ -121,13 +123,23 @@ QPixmap load_picture(const QString& name, QSize size) {
         loaded = !svg.isEmpty() && renderer.load(svg);
     } else {
         path = picture_path(name);
-        loaded = !path.isEmpty() && QFileInfo::exists(path) && renderer.load(path);
+        // Read through the bounded reader: a picture replaced by a FIFO or a huge file is refused.
+        if (!path.isEmpty()) {
+            if (const auto bytes = read_file(path, picture_file_limit)) loaded = renderer.load(*bytes);
+        }
     }
     if (!loaded || !renderer.isValid()) {
         report_missing(name, path.isEmpty() ? name : path);
         return {};
     }
     if (!size.isValid() || size.isEmpty()) size = renderer.defaultSize();
+    // A drawing that states an enormous size is drawn no larger than a big screen.
+    if (size.width() > largest_picture_side || size.height() > largest_picture_side)
+        size.scale(largest_picture_side, largest_picture_side, Qt::KeepAspectRatio);
+    if (size.isEmpty()) {
+        report_missing(name, path);
+        return {};
+    }
     const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     QPixmap pm((QSizeF(size) * dpr).toSize());
     pm.fill(Qt::transparent);

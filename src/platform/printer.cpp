@@ -1,10 +1,13 @@
 #include "platform/printer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -12,6 +15,7 @@
 #include <cmath>
 
 #include "platform/canvas.h"
+#include "platform/files.h"
 
 namespace cn::platform {
 
@@ -37,11 +41,10 @@ QString ask_pdf_file(const QString& sheet_name) {
     file.replace(QLatin1Char('/'), QLatin1Char('-'));
     const QString suggested = QDir(documents_folder()).filePath(file + QStringLiteral(".pdf"));
     if (pdf_chooser()) return pdf_chooser()(suggested);
-    QString name = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print to PDF File"), suggested,
-                                                QStringLiteral("PDF files (*.pdf)"));
-    if (!name.isEmpty() && !name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        name += QStringLiteral(".pdf");
-    return name;
+    QFileDialog dialog;
+    prepare_pdf_file_dialog(dialog, suggested);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
 }
 
 double twips_to_device(const QPrinter& p) { return p.resolution() / twips_per_inch; }
@@ -70,6 +73,21 @@ void show_printer_setup(QWidget* parent) {
 
 void set_pdf_file_chooser(PdfFileChooser chooser) { pdf_chooser() = std::move(chooser); }
 
+void prepare_pdf_file_dialog(QFileDialog& dialog, const QString& suggested) {
+    dialog.setWindowTitle(QStringLiteral("Print to PDF File"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("PDF files (*.pdf)"));
+    // The dialog adds ".pdf" itself, so its question about an existing file is
+    // asked about the file that will really be written; its own widgets do that
+    // on every desktop.
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setDirectory(QFileInfo(suggested).absolutePath());
+    dialog.selectFile(QFileInfo(suggested).fileName());
+}
+
 PageSurface::PageSurface(const QString& sheet_name) : sheet_name_(sheet_name) {
     reset_scale();
     set_fore_colour({0, 0, 0});
@@ -84,17 +102,27 @@ QPainter* PageSurface::painter() {
     if (begun_) return painter_ && painter_->isActive() ? painter_.get() : nullptr;
     begun_ = true;
     QPrinter& p = current_printer();
+    p.setDocName(QStringLiteral("Clavenote - ") + sheet_name_);
+    QPaintDevice* device = &p;
     if (p.outputFormat() == QPrinter::PdfFormat) {
         pdf_file_ = ask_pdf_file(sheet_name_);
         if (pdf_file_.isEmpty()) {
             cancelled_ = true;
             return nullptr;
         }
-        p.setOutputFileName(pdf_file_);
+        // The PDF is made in memory with the printer's page set-up and saved like every
+        // other file of the program: a full disk leaves no cut-off file behind.
+        pdf_bytes_ = std::make_unique<QBuffer>();
+        pdf_bytes_->open(QIODevice::WriteOnly);
+        pdf_writer_ = std::make_unique<QPdfWriter>(pdf_bytes_.get());
+        pdf_writer_->setResolution(p.resolution());
+        pdf_writer_->setPageLayout(p.pageLayout());
+        pdf_writer_->setTitle(p.docName());
+        pdf_writer_->setCreator(p.creator());
+        device = pdf_writer_.get();
     }
-    p.setDocName(QStringLiteral("Clavenote - ") + sheet_name_);
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(&p)) {
+    if (!painter_->begin(device)) {
         error_ = pdf_file_.isEmpty()
                      ? QStringLiteral("The printer \"%1\" could not start the page.").arg(p.printerName())
                      : QStringLiteral("The file \"%1\" could not be written.").arg(pdf_file_);
@@ -111,7 +139,13 @@ QPainter* PageSurface::painter() {
 bool PageSurface::end_document() {
     QPainter* p = painter();  // a sheet with nothing drawn still ejects its page
     if (!p) return false;
-    const bool done = p->end();
+    bool done = p->end();
+    if (done && pdf_writer_) {
+        pdf_writer_.reset();
+        QString why;
+        done = write_file_atomically(pdf_file_, pdf_bytes_->data(), &why);
+        if (!done) error_ = QStringLiteral("The file \"%1\" could not be written: %2.").arg(pdf_file_, why);
+    }
     if (!done && error_.isEmpty()) error_ = QStringLiteral("The printer did not accept the page.");
     return done;
 }

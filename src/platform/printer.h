@@ -9,6 +9,9 @@
 #include "core/surface.h"
 
 class QImage;
+class QBuffer;
+class QFileDialog;
+class QPdfWriter;
 class QPainter;
 class QPen;
 class QPagedPaintDevice;
@@ -32,6 +35,9 @@ void show_printer_setup(QWidget* parent = nullptr);
 // cancels the sheet.
 using PdfFileChooser = std::function<QString(const QString& suggested_name)>;
 void set_pdf_file_chooser(PdfFileChooser chooser);
+// Sets up the file dialog the default chooser shows: a save dialog for PDF files
+// that adds ".pdf" to a name without it before asking about an existing file.
+void prepare_pdf_file_dialog(QFileDialog& dialog, const QString& suggested);
 
 // One printed page. Coordinates are twips from the printable area's top-left
 // corner; a draw width of n is n printer dots of 1/300 inch. The page starts with
@@ -84,6 +90,8 @@ private:
     bool cancelled_ = false;
     QString error_;
     QString pdf_file_;
+    std::unique_ptr<QBuffer> pdf_bytes_;      // the PDF file's bytes until they are saved
+    std::unique_ptr<QPdfWriter> pdf_writer_;
 };
 
 }  // namespace cn::platform

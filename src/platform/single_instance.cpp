@@ -4,6 +4,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "platform/files.h"
 
@@ -15,7 +16,10 @@ constexpr int connect_timeout_ms = 500;
 }  // namespace
 
 SingleInstance::SingleInstance(QString socket_path, QObject* parent)
-    : QObject(parent), path_(std::move(socket_path)) {}
+    : SingleInstance(std::move(socket_path), Limits{}, parent) {}
+
+SingleInstance::SingleInstance(QString socket_path, Limits limits, QObject* parent)
+    : QObject(parent), path_(std::move(socket_path)), limits_(limits) {}
 
 SingleInstance::~SingleInstance() {
     if (server_) server_->close();
@@ -52,6 +56,7 @@ bool SingleInstance::become_the_running_copy() {
     if (server_) return true;
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
+    server_->setMaxPendingConnections(limits_.connections);
     if (!server_->listen(path_)) {
         // A socket file left by a copy that ended without closing it.
         QLocalServer::removeServer(path_);
@@ -67,11 +72,33 @@ bool SingleInstance::become_the_running_copy() {
 
 void SingleInstance::on_new_connection() {
     while (QLocalSocket* s = server_->nextPendingConnection()) {
+        if (open_ >= limits_.connections) {
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        ++open_;
+        connect(s, &QObject::destroyed, this, [this] { --open_; });
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        // Qt reads no more than this from the system, so a sender without line
+        // ends cannot fill the memory.
+        s->setReadBufferSize(limits_.line_bytes);
+        auto* idle = new QTimer(s);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, s, [s] {
+            s->abort();
+            s->deleteLater();
+        });
+        idle->start(limits_.idle_ms);
         connect(s, &QLocalSocket::readyRead, this, [this, s] {
-            while (s->canReadLine()) {
-                if (s->readLine() == come_forward_message) emit come_forward_requested();
+            if (s->canReadLine()) {
+                // One line per connection; what follows it is not read.
+                if (s->readLine(limits_.line_bytes + 1) == come_forward_message) emit come_forward_requested();
+            } else if (s->bytesAvailable() < limits_.line_bytes) {
+                return;  // the line is not complete yet
             }
+            s->abort();
+            s->deleteLater();
         });
     }
 }

@@ -12,8 +12,17 @@ namespace cn::platform {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
+    // What the running copy puts up with from one connection: one short line,
+    // sent soon, and only a few connections at a time. Anything else is closed.
+    struct Limits {
+        int line_bytes = 64;       // the longest line read, line end included
+        int idle_ms = 1000;        // a connection without a full line by then is closed
+        int connections = 8;       // connections held at once; more are closed at once
+    };
+
     // The socket lives in the user folder (or the user's runtime folder).
     explicit SingleInstance(QString socket_path = default_socket_path(), QObject* parent = nullptr);
+    SingleInstance(QString socket_path, Limits limits, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     static QString default_socket_path();
@@ -26,6 +35,9 @@ public:
     // crashed is taken over. False when the socket cannot be made.
     bool become_the_running_copy();
 
+    // Connections being held now.
+    int open_connections() const { return open_; }
+
 signals:
     // Another copy asked this one to come forward.
     void come_forward_requested();
@@ -34,7 +46,9 @@ private:
     void on_new_connection();
 
     QString path_;
+    Limits limits_;
     QLocalServer* server_ = nullptr;
+    int open_ = 0;
 };
 
 }  // namespace cn::platform

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
+#include "platform/text_entry.h"
 #include "platform/window_helpers.h"
 #include "scales/scale_menu.h"
 #include "shell/common_routines.h"
@@ -160,6 +161,8 @@ PrintSetWindow::PrintSetWindow(QWidget* parent) : QDialog(parent) {
 
     text1_ = new QLineEdit(this);
     text1_->setMaxLength(print_text_limit);
+    // The text goes into the settings file: control characters (a pasted Ctrl+Z) are dropped.
+    platform::refuse_control_characters(text1_);
     text1_->setGeometry(px(240), px(510), px(4900), px(400));
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(9.75);

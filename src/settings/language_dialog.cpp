@@ -12,6 +12,7 @@
 
 #include "core/text_codec.h"
 #include "platform/message_box.h"
+#include "platform/text_entry.h"
 #include "platform/window_helpers.h"
 #include "settings/dialog_colours.h"
 #include "shell/globals.h"
@@ -43,7 +44,8 @@ int column_left(int column) { return margin + column * column_width; }
 class NoteNameValidator : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
+    State validate(QString& input, int& position) const override {
+        platform::PlainTextValidator().validate(input, position);
         if (input.contains(QLatin1Char(',')) || input.contains(QLatin1Char('"'))) return Invalid;
         const std::string utf8 = input.toStdString();
         if (cp1252_to_utf8(utf8_to_cp1252(utf8)) != utf8) return Invalid;

@@ -134,7 +134,7 @@ void UserLog::draw_log() {
     // Earlier sessions.
     s.set_fore_colour(black);
     std::vector<SessionRecord> records;
-    if (const auto bytes = read_file(session_file_path()))
+    if (const auto bytes = read_file(session_file_path(), settings_file_limit))
         records = parse_session_file(std::string_view(bytes->constData(), bytes->size()));
     for (const SessionRecord& r : records) {
         for (int i = 0; i < 4; ++i) {

@@ -21,6 +21,7 @@ using namespace platform;
 namespace {
 MainWindow* the_main_window = nullptr;
 bool saved_at_exit = false;
+bool ending = false;
 }
 
 MainWindow* main_window() { return the_main_window; }
@@ -96,6 +97,16 @@ void save_if_ended_otherwise() {
     show_normal_pointer();
 }
 
+void end_on_signal() {
+    if (ending) return;
+    // The desktop session is ending (or the program was told to end): save what
+    // the exit sequence saves, without asking, and end.
+    save_if_ended_otherwise();
+    close_help_and_end();
+}
+
+bool program_ending() { return ending; }
+
 void close_help_and_end() {
     for (const char* title : {"A Clavenote Help", "A Clavenote Terms Help"}) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -103,6 +114,7 @@ void close_help_and_end() {
         }
     }
     // Ends the run without closing the open windows one by one.
+    ending = true;
     QCoreApplication::exit(0);
 }
 

@@ -41,6 +41,11 @@ void save_if_ended_otherwise();
 // Closes the help windows and ends the program.
 void close_help_and_end();
 
+// A logout, shutdown or Ctrl+C: saves as save_if_ended_otherwise does and ends.
+void end_on_signal();
+// True once the program has been told to end (the event loops then return at once).
+bool program_ending();
+
 // True while a piano keys window of either clef is open.
 bool piano_keys_window_open();
 

@@ -241,12 +241,10 @@ void MainWindow::come_forward() {
     if (isMinimized()) showMaximized();
     raise();
     activateWindow();
-    // The running copy gets an Enter key, as if the user had pressed it there.
-    if (QWidget* target = QApplication::focusWidget()) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(target, &press);
-        QApplication::sendEvent(target, &release);
+    // Only raised: no key is sent, so a question that is open stays open unanswered.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
     }
 }
 
@@ -279,6 +277,8 @@ void MainWindow::load() {
     show_busy_pointer();
     load_settings();
     make_midi_folder();
+    // Temporary files of saves that a crash or a kill cut short.
+    remove_stale_temporary_files();
 
     // This run's values.
     SessionState& s = session();

@@ -8,6 +8,9 @@ class QWidget;
 
 namespace cn {
 
+// Every writer below tells the user, once a run, when a file could not be written
+// (a full disk, a link planted in the folder): the lessons would be silent.
+
 // The 137 files written at every start (note tunes, single notes, chord template).
 bool generate_start_files();
 bool write_interval_file();

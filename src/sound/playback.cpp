@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <memory>
 
 #include "platform/audio_engine.h"
 #include "platform/files.h"
 #include "platform/media_device.h"
+#include "platform/message_box.h"
 #include "platform/window_helpers.h"
 #include "shell/globals.h"
 
@@ -73,10 +75,23 @@ void stop_music() {
 }
 
 namespace {
+
+// A sound file that is there but cannot be played (damaged, far too long, an odd
+// sample rate) is told once a run; a missing file stays silent.
+void tell_refused_file(const MediaDevice& device) {
+    static QSet<QString> told;
+    if (device.refused_reason().isEmpty() || told.contains(device.FileName)) return;
+    told.insert(device.FileName);
+    platform::message_box(QStringLiteral("The sound file\n%1\ncannot be played: %2.")
+                              .arg(device.FileName, device.refused_reason()),
+                          platform::Buttons::ok, platform::Icon::exclamation);
+}
+
 void start(MediaDevice& device, const QString& name, bool wait) {
     device.Command(QStringLiteral("Close"));
     device.FileName = sound_file_path(name);
     device.Command(QStringLiteral("Open"));
+    tell_refused_file(device);
     device.Wait = wait;
     device.Command(QStringLiteral("play"));
 }

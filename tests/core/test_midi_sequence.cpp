@@ -208,5 +208,31 @@ TEST(MidiSequenceDamage, RandomlyDamagedFilesStayReadable) {
     }
 }
 
+TEST(MidiSequenceDamage, FilesLongerThanFifteenMinutesAreRefused) {
+    // 36 bytes: the slowest tempo and an end of track 2^28 ticks on would last 143 years.
+    struct Case {
+        const char* name;
+        std::string file;
+        bool read;
+    };
+    const Case cases[] = {
+        {"143 years", header(0, 1, "00 01") + track("00 FF 51 03 FF FF FF  FF FF FF 7F FF 2F 00"), false},
+        {"a note far out", header(0, 1, "01 E0") + track("00 90 3C 40  FF FF FF 7F 80 3C 00  00 FF 2F 00"), false},
+        // 480 ticks a quarter at 500000 us: 900 s are 864000 ticks (B4 DE 00 as a quantity).
+        {"fifteen minutes", header(0, 1, "01 E0") + track("00 90 3C 40  B4 DE 00 80 3C 00  00 FF 2F 00"), true},
+        {"a tick more", header(0, 1, "01 E0") + track("00 90 3C 40  B4 DE 01 80 3C 00  00 FF 2F 00"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MidiSequence seq;
+        std::string error;
+        ASSERT_EQ(parse_midi_file(c.file, seq, &error), c.read) << error;
+        EXPECT_LE(seq.length_seconds, longest_midi_seconds);
+        if (!c.read) {
+            EXPECT_NE(error.find("15 minutes"), std::string::npos) << error;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cn

@@ -380,6 +380,37 @@ TEST_F(MidiWriterFolder, ChordPatchWritesKeysAndTheFourthVelocity) {
     }
 }
 
+TEST_F(MidiWriterFolder, LinksPlantedInTheFolderAreNeverWrittenThrough) {
+    // A file outside the working folder, and a link to it under a name the program writes.
+    struct Case {
+        const char* name;
+        void (*plant)(const fs::path& target, const fs::path& link);
+    };
+    const Case cases[] = {
+        {"symbolic link", [](const fs::path& t, const fs::path& l) { fs::create_symlink(t, l); }},
+        {"hard link", [](const fs::path& t, const fs::path& l) { fs::create_hard_link(t, l); }},
+    };
+    const std::string outside = "the user's own file";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = dir_ / "outside.txt";
+        write_bytes(target, outside);
+        for (const char* name : {"midtmp39.mid", "interval.mid", "crd_tmpl.mid"}) fs::remove(dir_ / name);
+        c.plant(target, dir_ / "midtmp39.mid");
+        c.plant(target, dir_ / "interval.mid");
+        c.plant(target, dir_ / "crd_tmpl.mid");
+
+        std::string error;
+        EXPECT_FALSE(generate_start_files(folder_, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(write_interval_file(folder_));
+        EXPECT_FALSE(patch_interval_notes((dir_ / "interval.mid").string(), 60, 64));
+        EXPECT_FALSE(patch_chord_notes((dir_ / "crd_tmpl.mid").string(), 39, 43, 46, 0, 2));
+        EXPECT_EQ(read_file(target), outside);
+        fs::remove(target);
+    }
+}
+
 TEST_F(MidiWriterFolder, PatchesRefuseMissingAndShortFiles) {
     EXPECT_FALSE(patch_interval_notes((dir_ / "interval.mid").string(), 60, 64));
     EXPECT_FALSE(patch_chord_notes((dir_ / "crd_tmpl.mid").string(), 39, 43, 46, 0, 2));

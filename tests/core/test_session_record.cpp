@@ -161,5 +161,16 @@ TEST(SessionFile, AFieldCannotBreakTheLayout) {
     EXPECT_EQ(back[0][5], "say 'hi'  ");
 }
 
+TEST(SessionFile, ControlCharactersInAFieldAreDropped) {
+    // Character 26 is the file's end mark: inside a field it would hide the records after it.
+    SessionRecord odd = run(2);
+    odd[5] = "12-\x1A" "13\x01-2026";
+    const auto back = parse_session_file(format_session_file(odd, {run(1), run(0)}));
+    ASSERT_EQ(back.size(), 16u);
+    EXPECT_EQ(back[0][5], "12-13-2026");
+    EXPECT_EQ(back[1], run(1));
+    EXPECT_EQ(back[2], run(0));
+}
+
 }  // namespace
 }  // namespace cn

@@ -229,6 +229,47 @@ TEST(SettingsFile, TextsThatTheFileCannotHoldAreWrittenSafely) {
     EXPECT_EQ(back.hall_of_fame[fame_piano][1], HallOfFameEntry{});
 }
 
+TEST(SettingsFile, ControlCharactersInUserTextsNeverReachTheFile) {
+    // Character 26 ends the file for the reader: one pasted Ctrl+Z in a text
+    // would lose every line after it at the next start.
+    struct Case {
+        const char* name;
+        void (*put)(AppSettings&, const std::string&);
+        std::string (*get)(const AppSettings&);
+    };
+    const Case cases[] = {
+        {"print text", [](AppSettings& s, const std::string& t) { s.print_text = t; },
+         [](const AppSettings& s) { return s.print_text; }},
+        {"hall-of-fame name", [](AppSettings& s, const std::string& t) { s.hall_of_fame[fame_note_bass][0].name = t; },
+         [](const AppSettings& s) { return s.hall_of_fame[fame_note_bass][0].name; }},
+        {"user note name", [](AppSettings& s, const std::string& t) { s.user_note_names[0] = t; },
+         [](const AppSettings& s) { return s.user_note_names[0]; }},
+        {"reserved text", [](AppSettings& s, const std::string& t) { s.reserved_text = t; },
+         [](const AppSettings& s) { return s.reserved_text; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings s;
+        s.hall_of_fame[fame_drive_bass][9] = {"Last", 77};
+        s.interval_direction = {flag_false, flag_false, flag_true};
+        s.drill_best_bass = 31;
+        c.put(s, std::string("a\x1A\x01\x7F") + "b\tc");
+        const std::string bytes = format_settings(s);
+        for (const char b : bytes) {
+            const auto u = static_cast<unsigned char>(b);
+            EXPECT_TRUE(u >= 0x20 || b == '\r' || b == '\n') << "byte " << int(u);
+        }
+        SettingsReadReport report;
+        const AppSettings back = parse_settings(bytes, report);
+        EXPECT_TRUE(report.complete);
+        EXPECT_TRUE(report.problems.empty());
+        EXPECT_EQ(c.get(back).substr(0, 2), "ab");
+        EXPECT_EQ(back.hall_of_fame[fame_drive_bass][9], (HallOfFameEntry{"Last", 77}));
+        EXPECT_EQ(back.drill_best_bass, 31);
+        EXPECT_EQ(back.interval_direction, s.interval_direction);
+    }
+}
+
 // ---- damaged files -------------------------------------------------------------------
 
 TEST(SettingsDamagedFile, EveryCutShortFileKeepsWhatItHolds) {

@@ -118,6 +118,37 @@ TEST(WaveRead, UnknownChunksPaddingAndShortData) {
     }
 }
 
+TEST(WaveRead, SampleRatesOutsideThePlayedRangeAreRefused) {
+    // A rate of 1 Hz would resample a 1 KB file into hundreds of megabytes.
+    struct Case {
+        int rate;
+        bool read;
+    };
+    const std::string samples(1024, '\x10');
+    for (const Case& c : {Case{1, false}, Case{7999, false}, Case{8000, true}, Case{44100, true},
+                          Case{192000, true}, Case{192001, false}, Case{-1, false}}) {
+        SCOPED_TRACE(c.rate);
+        WaveData wave;
+        std::string error;
+        EXPECT_EQ(parse_wave_file(riff(fmt_chunk(1, 2, c.rate, 16) + chunk("data", samples)), wave, &error), c.read);
+        if (!c.read) {
+            EXPECT_NE(error.find("sample rate"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(WaveRead, SoundsLongerThanFifteenMinutesAreRefused) {
+    // The data chunk states its length; the bytes are only as many as the file holds.
+    const int rate = 8000;
+    for (const auto& [frames, read] : {std::pair{rate * 900, true}, std::pair{rate * 900 + 1, false}}) {
+        SCOPED_TRACE(frames);
+        WaveData wave;
+        std::string error;
+        const std::string file = riff(fmt_chunk(1, 1, rate, 8) + chunk("data", std::string(std::size_t(frames), '\x80')));
+        EXPECT_EQ(parse_wave_file(file, wave, &error), read) << error;
+    }
+}
+
 TEST(WaveWrite, SixteenBitRoundTrip) {
     WaveData stereo;
     stereo.sample_rate = 22050;

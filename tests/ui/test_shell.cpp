@@ -136,7 +136,7 @@ private slots:
         load_settings();
         QCOMPARE(fx.boxes.size(), size_t(1));
         QVERIFY(fx.boxes[0].text.contains("damaged"));
-        QVERIFY(QFile::exists(fx.home_file("cnwin.set.damaged")));
+        QVERIFY(QFile::exists(fx.home_file("cnwin.set.damaged-20261213-100000")));
         QCOMPARE(app_settings().note_type, 3);
         QCOMPARE(app_settings().user_level, 2);
     }
