@@ -29,6 +29,8 @@ constexpr int label_top = 330, label_width = 64, label_height = 53;
 constexpr int intro_interval_ms = 45;
 constexpr double drive_away_step_seconds = 0.03;
 constexpr int counters_button_left = 170;
+// The field the signs and the car keep to, across the window.
+constexpr int field_left = -1, field_right = 641;
 
 QString colour_css(int palette_index) {
     const Rgb c = palette_colour(palette_index);
@@ -274,9 +276,20 @@ void DemoGameWindow::scramble_obstacles() {
 
 void DemoGameWindow::move_obstacles() {
     for (int i = 0; i < shown_; ++i) {
-        move_obstacle(obstacle_places[i]);
-        canvas()->move_to(obstacle[i], obstacle_places[i].left, obstacle_places[i].top);
+        Obstacle& o = obstacle_places[i];
+        move_obstacle(o);
+        // A sign turns only after it has passed a bound; it never leaves the
+        // field (a sign turned twice in a corner would run on into the header
+        // band, one past the right bound off the window's edge).
+        o.left = std::clamp(o.left, field_left, field_right - sign_size);
+        o.top = std::clamp(o.top, 0, label_top - sign_size);
+        canvas()->move_to(obstacle[i], o.left, o.top);
     }
+}
+
+void DemoGameWindow::put_car(int left, int top) {
+    // Below the header band and above the answer labels.
+    move_rocket(left, std::clamp(top, 0, label_top - car_size));
 }
 
 void DemoGameWindow::drive_game_tick() {
@@ -373,7 +386,7 @@ void DemoGameWindow::on_drag_over(QWidget* target, QPointF) {
     }
     for (int i = 0; i < shown_; ++i) {
         if (target != obstacle[i] || !bump_armed_) continue;
-        move_rocket(obstacle_places[i].left + 16, obstacle_places[i].top + 16);
+        put_car(obstacle_places[i].left + 16, obstacle_places[i].top + 16);
         QApplication::beep();
         add_points(*this, state.points.obstacle_or_help);
         bump_armed_ = false;
@@ -383,13 +396,11 @@ void DemoGameWindow::on_drag_over(QWidget* target, QPointF) {
 void DemoGameWindow::on_drop(QWidget* target, QPointF at) {
     if (!state.answered || car_at_note_) return;
     if (target == canvas()) {
-        // The car stays on the field, out of the header band.
-        move_rocket(std::clamp(int(std::lround(at.x())) - 16, -1, 641 - car_size),
-                    std::clamp(int(std::lround(at.y())) - 16, 0, 479 - car_size));
+        put_car(int(std::lround(at.x())) - 16, int(std::lround(at.y())) - 16);
         return;
     }
     if (target != note_face) return;
-    move_rocket(note_x + 11, note.face_top + resolution_offset + 32);
+    put_car(note_x + 11, note.face_top + resolution_offset + 32);
     play_wave(QStringLiteral("car.wav"));
     score_event(*this, state.points.correct);
     movment_timer.stop();

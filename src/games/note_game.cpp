@@ -151,7 +151,9 @@ void NoteGameWindow::end_of_note(bool detonated) {
     // and gone: the band above holds the points and the clock.
     hide_ledger_images(*this);
     const int h = note.face_height;
-    for (int n = rocket_top; n >= 0; n -= 30) {
+    // The note goes just above the rocket where it is, so the rocket never drops
+    // back onto the answer buttons under its launch line.
+    for (int n = rocket_top - h; n >= 0; n -= 30) {
         canvas()->move_to(note_face, note_x, n);
         move_rocket(rocket_left, n + h);
         canvas()->repaint();

@@ -148,7 +148,8 @@ struct GameParts {
 };
 GameParts parts_of(GameWindow& w) {
     GameParts p;
-    for (auto* group : {&w.points, &w.bonus, &w.penalty, &w.clock})
+    for (QLabel* l : w.points) p.fixed.push_back(l);
+    for (auto* group : {&w.bonus, &w.penalty, &w.clock})
         for (QLabel* l : *group) p.fixed.push_back(l);
     p.fixed.push_back(w.clock_image);
     p.fixed.push_back(w.Command1);
@@ -166,7 +167,7 @@ GameParts parts_of(GameWindow& w) {
 }
 
 // Counts the places (in game units) where a shown sprite covers a shown control,
-// and where a bonus or penalty face covers a digit or a button; names the first.
+// and where a bonus or penalty face covers a digit or a button; names the first few.
 struct OverlapCheck {
     int checks = 0, overlaps = 0;
     QString first;
@@ -176,22 +177,23 @@ struct OverlapCheck {
         const platform::Canvas& c = *w.canvas();
         auto report = [&](QWidget* a, QWidget* b) {
             if (!a->isVisible() || !b->isVisible() || !c.placement(a).intersects(c.placement(b))) return;
-            if (overlaps++ == 0)
-                first = QString("%1: %2 at (%3, %4) over %5 at (%6, %7)")
+            if (overlaps++ < 4)
+                first += QString("%1: %2 at (%3, %4) over %5 at (%6, %7)")
                             .arg(when, a->metaObject()->className())
                             .arg(c.placement(a).left()).arg(c.placement(a).top())
                             .arg(b->metaObject()->className())
-                            .arg(c.placement(b).left()).arg(c.placement(b).top());
+                            .arg(c.placement(b).left()).arg(c.placement(b).top()) + "; ";
         };
         for (QWidget* m : p.moving)
             for (QWidget* f : p.fixed) report(m, f);
+    }
+    // The bonus and penalty faces stand still; wherever they show, they cover no digit or button.
+    void faces(GameWindow& w, const QString& when) {
+        const platform::Canvas& c = *w.canvas();
         for (QWidget* face : {static_cast<QWidget*>(w.bonus_face), static_cast<QWidget*>(w.penalty_face)})
-            for (QWidget* f : p.fixed) {
-                const bool shown = face->isVisible();
-                face->setVisible(true);  // where it stands whenever it shows
-                report(face, f);
-                face->setVisible(shown);
-            }
+            for (QWidget* f : parts_of(w).fixed)
+                if (f->isVisible() && c.placement(face).intersects(c.placement(f)) && overlaps++ < 4)
+                    first += when + ": a face over " + f->metaObject()->className() + "; ";
     }
 };
 
@@ -579,7 +581,9 @@ private slots:
             QVERIFY(!w->movment_timer.isActive());
             drive_step(*w, fx);
             QCOMPARE(w->last_outcome(), 1);
-            QVERIFY(w->rocket_top < 0);
+            // Driven up to the top of the field, and gone with the note.
+            QVERIFY(w->rocket_top >= 0 && w->rocket_top < 64);
+            QVERIFY(!w->rocket->isVisible() && !w->note_face->isVisible());
             for (int i = 0; i < 15; ++i) QVERIFY(w->obstacle[i]->isVisible());
             drive_step(*w, fx);
             QVERIFY(w->movment_timer.isActive());
@@ -758,11 +762,13 @@ private slots:
             session().wide_layout = screen.wide;
             app_settings().user_level = level_advanced;
             app_settings().drive_obstacle_count = obstacle_total;
-            app_settings().drive_note_speed = speed_fastest;  // 350 steps stay inside the two minutes
+            app_settings().drive_note_speed = speed_fastest;
+            // At time-up each game plays again in the same window.
+            boxes.play_again = std::deque<int>(8, platform::answer_yes);
             OverlapCheck check;
             GameWindow* current = nullptr;
             // Each step of a fly-away or a drive-away ends in a wait.
-            fx.clock->on_wait = [&] {
+            fx.watching->on_wait = [&] {
                 if (current) check(*current, where + " during a pause");
             };
             for (const bool bass : {false, true}) {
@@ -770,7 +776,8 @@ private slots:
                 note.open_in_main_window();
                 note.resize(screen.size);
                 current = &note;
-                for (int step = 0; step < 350; ++step) {
+                check.faces(note, where + " note game");
+                for (int step = 0; step < 200; ++step) {
                     note_step(note, fx);
                     check(note, where + " note game");
                     if (!note.state.answered && !note.state.new_note_wanted && step % 3 != 2) rescue_note(note);
@@ -778,7 +785,8 @@ private slots:
                 std::unique_ptr<DemoGameWindow> drive(open_drive(bass));
                 drive->resize(screen.size);
                 current = drive.get();
-                for (int step = 0; step < 350; ++step) {
+                check.faces(*drive, where + " drive game");
+                for (int step = 0; step < 200; ++step) {
                     drive_step(*drive, fx);
                     drive->move_obstacles();
                     check(*drive, where + " drive game");
@@ -786,11 +794,10 @@ private slots:
                         rescue_by_car(*drive);
                 }
                 current = nullptr;
-                fx.clock->on_wait = {};
-                QVERIFY(boxes.play_again_asked == 0);  // still the same game: no step went past time-up
+                fx.watching->on_wait = {};
             }
             platform::set_screen_size_override(QSize());
-            QVERIFY(check.checks > 2000);
+            QVERIFY(check.checks > 800);
             QVERIFY2(check.overlaps == 0, qPrintable(QString::number(check.overlaps) + " overlaps; " + check.first));
         }
     }

@@ -148,12 +148,12 @@ private slots:
             w.resize(size);
             QCoreApplication::processEvents();
             QStringList faults;
-            fx.clock->on_wait = [&] {
+            fx.watching->on_wait = [&] {
                 const QString f = test::margin_fault(*w.canvas(), 2);
                 if (!f.isEmpty()) faults << f;
             };
             for (int i = 0; i < 5; ++i) w.answer(w.note().key);
-            fx.clock->on_wait = {};
+            fx.watching->on_wait = {};
             QCOMPARE(w.lines_done(), 1);
             QVERIFY2(faults.isEmpty(), qPrintable(QString("%1x%2: ").arg(size.width()).arg(size.height()) +
                                                   faults.value(0)));

@@ -68,7 +68,7 @@ public:
         platform::set_audio_engine(
             std::make_unique<platform::AudioEngine>(platform::AudioEngine::Mode::offline));
         auto c = std::make_unique<WatchingClock>(10 * 3600.0);
-        clock = c.get();
+        clock = watching = c.get();
         platform::set_clock(std::move(c));
         platform::set_message_box_hook([this](const platform::MessageBoxRequest& r) {
             boxes.push_back(r);
@@ -94,7 +94,8 @@ public:
     QString home_file(const QString& name) const { return home.path() + "/" + name; }
 
     QTemporaryDir home;
-    WatchingClock* clock = nullptr;
+    platform::ManualClock* clock = nullptr;
+    WatchingClock* watching = nullptr;  // the same clock, while the test keeps it
     std::vector<platform::MessageBoxRequest> boxes;
     std::deque<int> answers;              // answers for the next message boxes (default OK/Yes)
     std::vector<QString> modals;          // titles of the modal windows run
