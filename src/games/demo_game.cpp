@@ -28,7 +28,6 @@ constexpr int label_top = 330, label_width = 64, label_height = 53;
 // window in about two seconds, with "carrun.mid" playing.
 constexpr int intro_interval_ms = 45;
 constexpr double drive_away_step_seconds = 0.03;
-constexpr int counters_button_left = 170;
 // The field the signs and the car keep to, across the window.
 constexpr int field_left = -1, field_right = 641;
 
@@ -187,8 +186,8 @@ void DemoGameWindow::first_activate() {
     redraw();
     // Both in the header band beside the points: the road signs roam the field
     // and the notes pass everywhere above the answer labels.
-    c->place(Command1, counters_button_left, -game_header_height + 2, 80, 35);
-    c->place(Command2, counters_button_left + 92, -game_header_height + 2, 80, 35);
+    c->place(Command1, header_button_left, -game_header_height + 2, 80, 35);
+    c->place(Command2, header_button_left + 92, -game_header_height + 2, 80, 35);
     Timer1.stop();
     movment_timer.stop();
     drive_away->raise();
@@ -279,8 +278,8 @@ void DemoGameWindow::move_obstacles() {
         Obstacle& o = obstacle_places[i];
         move_obstacle(o);
         // A sign turns only after it has passed a bound; it never leaves the
-        // field (a sign turned twice in a corner would run on into the header
-        // band, one past the right bound off the window's edge).
+        // field all the same (a sign turned twice in a corner would run on into
+        // the header band, and one past the right bound over the window's edge).
         o.left = std::clamp(o.left, field_left, field_right - sign_size);
         o.top = std::clamp(o.top, 0, label_top - sign_size);
         canvas()->move_to(obstacle[i], o.left, o.top);

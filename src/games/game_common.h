@@ -45,8 +45,10 @@ QString drive_game_icon(bool bass);
 inline constexpr int digit_width = 24, digit_height = 32;
 inline constexpr int face_size = 32;            // wrong-answer faces
 inline constexpr int indicator_face_size = 24;  // bonus and penalty faces, beside their counters
-// The header band of the note and drive games: the top counters stand in it.
+// The header band of the note and drive games: the points, their caption, the
+// game's own buttons from header_button_left, and the clock stand in it.
 inline constexpr int game_header_height = 40;
+inline constexpr int header_button_left = 170;
 inline constexpr int note_face_width = 42;      // the travelling note (29 or 28 high)
 inline constexpr int ledger_width = 62, ledger_height = 3;
 

@@ -17,7 +17,6 @@ using namespace platform;
 namespace {
 constexpr int rocket_width = 32, rocket_height = 44;
 constexpr int smoke_size = 32;
-constexpr int counters_button_left = 170;
 // Each step of the fly-away is shown this long.
 constexpr double fly_step_seconds = 0.03;
 }  // namespace
@@ -62,7 +61,7 @@ void NoteGameWindow::first_activate() {
     layout_game_window(*this, 375, 420, 10);
     // In the header band beside the points: the rocket slides along its launch
     // line over the whole width, and the notes pass everywhere above it.
-    canvas()->place(Command1, counters_button_left, -game_header_height + 2, 80, 35);
+    canvas()->place(Command1, header_button_left, -game_header_height + 2, 80, 35);
     Command1->show();
     redraw();
     Timer1.start();
