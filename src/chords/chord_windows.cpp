@@ -31,9 +31,10 @@ constexpr const char* font_points_property = "chordFontPoints";
 constexpr const char* font_bold_property = "chordFontBold";
 
 constexpr double strip_top = 365;
-constexpr double strip_left = 60;
-// The strip spans the room between the Quit and Help buttons.
-constexpr double strip_width = 520;
+// The strip, its whole end keys included, spans the room between the Quit and
+// Help buttons (2..43 and 597..638) with a few units to spare on each side.
+constexpr double strip_left = 46;
+constexpr double strip_width = 548;
 
 const char* const inversion_captions[4] = {"Root Position", "1st Inversion", "2nd Inversion", "3rd Inversion"};
 constexpr double inversion_lefts[4] = {88, 216, 369, 537};

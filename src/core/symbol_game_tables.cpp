@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/contrast.h"
+#include "core/notation.h"
+
 namespace cn {
 
 const std::array<const char*, symbol_total>& symbol_definitions() {
@@ -36,12 +39,17 @@ int symbol_count(int user_level) {
 LabelColours draw_label_colours(Random& r) {
     auto grey = [](int c) { return c == 7 || c == 8; };
     LabelColours c;
-    do c.back = r.between(0, 15);
-    while (grey(c.back));
-    // The text colour comes from the other half of the palette.
-    const int low = c.back <= 6 ? 8 : 0;
-    do c.text = r.between(low, low + 7);
-    while (grey(c.text) || std::abs(c.text - c.back) == 8);
+    // A pair whose colours are too close in lightness to read (red on dark
+    // red, magenta on purple) is drawn again, back colour and all: some back
+    // colours (blue) have no readable partner in the other half of the palette.
+    do {
+        do c.back = r.between(0, 15);
+        while (grey(c.back));
+        // The text colour comes from the other half of the palette.
+        const int low = c.back <= 6 ? 8 : 0;
+        do c.text = r.between(low, low + 7);
+        while (grey(c.text) || std::abs(c.text - c.back) == 8);
+    } while (!text_reads_on(palette_colour(c.text), palette_colour(c.back)));
     return c;
 }
 

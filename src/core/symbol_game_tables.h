@@ -26,7 +26,8 @@ int symbol_count(int user_level);
 // The colours of a definition label, as palette indices: the back colour is any
 // but the two greys (7, 8); the text colour comes from the other half of the
 // palette, is no grey either, and is never the other shade of the back colour
-// (blue 1 with light blue 9, say), so every label stays readable.
+// (blue 1 with light blue 9, say); and the two differ in contrast by at least
+// min_text_contrast (a pair that does not is drawn again), so every label reads.
 struct LabelColours {
     int back = 0;
     int text = 15;

@@ -28,6 +28,8 @@ constexpr int label_top = 330, label_width = 64, label_height = 53;
 // window in about two seconds, with "carrun.mid" playing.
 constexpr int intro_interval_ms = 45;
 constexpr double drive_away_step_seconds = 0.03;
+// The field the signs and the car keep to, across the window.
+constexpr int field_left = -1, field_right = 641;
 
 QString colour_css(int palette_index) {
     const Rgb c = palette_colour(palette_index);
@@ -146,6 +148,7 @@ DemoGameWindow::DemoGameWindow(bool bass)
     connect(&Timer2, &QTimer::timeout, this, [this] { drive_intro_tick(); });
 
     counters_visible = true;
+    header = game_header_height;
     load_game_pictures(*this, false);
     const QSize note_pixels(note_face_width * 3, 29 * 3);
     const QPixmap note_picture = load_picture(QString::fromLatin1(game_picture::note_face), note_pixels);
@@ -163,8 +166,7 @@ void DemoGameWindow::style_label(int i, bool answered) {
 }
 
 void DemoGameWindow::first_activate() {
-    Surface& s = surface();
-    set_game_scale(s);
+    set_game_window_scale(*this);
     Canvas* c = canvas();
     for (int i = 7; i <= 10; ++i) c->place(but[i], 24 * (i - 6) + 80 * (i - 7) + 100, 434, 80, 35);
     place_game_counters(*this);
@@ -182,8 +184,10 @@ void DemoGameWindow::first_activate() {
     c->place(obstacle_number, 406, 407, 116, 14);
     scramble_obstacles();
     redraw();
-    c->place(Command1, 556, 280, 80, 35);
-    c->place(Command2, 4, 325, 80, 35);
+    // Both in the header band beside the points: the road signs roam the field
+    // and the notes pass everywhere above the answer labels.
+    c->place(Command1, header_button_left, -game_header_height + 2, 80, 35);
+    c->place(Command2, header_button_left + 92, -game_header_height + 2, 80, 35);
     Timer1.stop();
     movment_timer.stop();
     drive_away->raise();
@@ -271,9 +275,20 @@ void DemoGameWindow::scramble_obstacles() {
 
 void DemoGameWindow::move_obstacles() {
     for (int i = 0; i < shown_; ++i) {
-        move_obstacle(obstacle_places[i]);
-        canvas()->move_to(obstacle[i], obstacle_places[i].left, obstacle_places[i].top);
+        Obstacle& o = obstacle_places[i];
+        move_obstacle(o);
+        // A sign turns only after it has passed a bound; it never leaves the
+        // field all the same (a sign turned twice in a corner would run on into
+        // the header band, and one past the right bound over the window's edge).
+        o.left = std::clamp(o.left, field_left, field_right - sign_size);
+        o.top = std::clamp(o.top, 0, label_top - sign_size);
+        canvas()->move_to(obstacle[i], o.left, o.top);
     }
+}
+
+void DemoGameWindow::put_car(int left, int top) {
+    // Below the header band and above the answer labels.
+    move_rocket(left, std::clamp(top, 0, label_top - car_size));
 }
 
 void DemoGameWindow::drive_game_tick() {
@@ -319,13 +334,16 @@ void DemoGameWindow::drive_game_tick() {
         cloud->show();
         for (QLabel* l : alphabet) l->hide();
         for (QLabel* o : obstacle) o->hide();
-        for (int n = car_top; n >= -90; n -= 30) {
+        // Up to the top of the field, and gone: the band above holds the points and the clock.
+        for (int n = car_top; n >= 0 && car_top - 64 >= 0; n -= 30) {
             canvas()->move_to(note_face, car_left + (car_size - note_face_width) / 2, car_top - 64);
             move_rocket(car_left, n);
             car_top = n;
             canvas()->repaint();
             pause_seconds(drive_away_step_seconds);
         }
+        note_face->hide();
+        rocket->hide();
         for (QLabel* l : alphabet) l->show();
         set_obstacle_count(shown_);
     } else {
@@ -367,7 +385,7 @@ void DemoGameWindow::on_drag_over(QWidget* target, QPointF) {
     }
     for (int i = 0; i < shown_; ++i) {
         if (target != obstacle[i] || !bump_armed_) continue;
-        move_rocket(obstacle_places[i].left + 16, obstacle_places[i].top + 16);
+        put_car(obstacle_places[i].left + 16, obstacle_places[i].top + 16);
         QApplication::beep();
         add_points(*this, state.points.obstacle_or_help);
         bump_armed_ = false;
@@ -377,11 +395,11 @@ void DemoGameWindow::on_drag_over(QWidget* target, QPointF) {
 void DemoGameWindow::on_drop(QWidget* target, QPointF at) {
     if (!state.answered || car_at_note_) return;
     if (target == canvas()) {
-        move_rocket(int(std::lround(at.x())) - 16, int(std::lround(at.y())) - 16);
+        put_car(int(std::lround(at.x())) - 16, int(std::lround(at.y())) - 16);
         return;
     }
     if (target != note_face) return;
-    move_rocket(note_x + 11, note.face_top + resolution_offset + 32);
+    put_car(note_x + 11, note.face_top + resolution_offset + 32);
     play_wave(QStringLiteral("car.wav"));
     score_event(*this, state.points.correct);
     movment_timer.stop();

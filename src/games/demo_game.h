@@ -40,6 +40,8 @@ public:
     void drive_game_tick();
     void move_obstacles();
     void drive_intro_tick();
+    // Puts the car at a place, kept below the header band and above the answer labels.
+    void put_car(int left, int top);
     void scramble_obstacles();
     // A click on answer label i (0 = A .. 6 = G).
     void label_clicked(int i);

@@ -281,6 +281,10 @@ void show_clock(GameWindow& w) {
 
 // ---- drawing ----------------------------------------------------------------------------
 
+void set_game_window_scale(GameWindow& w) {
+    w.surface().set_scale(chord_scale_left, chord_scale_top - w.header, chord_scale_right, chord_scale_bottom);
+}
+
 void draw_game_staff(GameWindow& w) {
     Surface& s = w.surface();
     s.set_draw_width(1);
@@ -296,13 +300,16 @@ void draw_game_clef(GameWindow& w) {
 void draw_game_labels(GameWindow& w, int first_colour, int second_colour, bool visible) {
     Surface& s = w.surface();
     s.set_font(FontSpec{"Arial", w.drawn_points(12), true, false});
+    // Under the points digits, or beside them in the header band.
+    const double x = w.header > 0 ? 100 : 0;
+    const double y = w.header > 0 ? -w.header + (w.header - s.text_height()) / 2 : 35;
     if (visible) {
-        print_at(s, 2, 36, "Points", first_colour);
-        print_at(s, 0, 35, "Points", second_colour);
+        print_at(s, x + 2, y + 1, "Points", first_colour);
+        print_at(s, x, y, "Points", second_colour);
     } else {
         // The caption is written over with blanks on the window's colour.
         s.set_fore_colour(s.back_colour());
-        s.box(-1, 33, 70, 36 + s.text_height() + 2, true);
+        s.box(x - 1, y - 2, x + 70, y + 1 + s.text_height() + 2, true);
     }
     print_at(s, 37, 411, "Bonus", first_colour);
     print_at(s, 35, 410, "Bonus", second_colour);
@@ -364,17 +371,22 @@ void place_game_counters(GameWindow& w) {
     const int penalty_lefts[3] = {588, 564, 540};
     const int bonus_lefts[3] = {72, 48, 24};
     const int points_lefts[4] = {72, 48, 24, 0};
+    // The points and the clock stand at the top, in the header band when the
+    // game has one.
+    const int top = w.header > 0 ? -w.header + (w.header - digit_height) / 2 : 0;
     for (int k = 0; k < 3; ++k) {
-        c->place(w.clock[k], clock_lefts[k], 0, digit_width, digit_height);
+        c->place(w.clock[k], clock_lefts[k], top, digit_width, digit_height);
         c->place(w.penalty[k], penalty_lefts[k], 434, digit_width, digit_height);
         c->place(w.bonus[k], bonus_lefts[k], 434, digit_width, digit_height);
     }
-    for (int k = 0; k < 4; ++k) c->place(w.points[k], points_lefts[k], 0, digit_width, digit_height);
-    // The faces stand on the middle digit of their counter.
-    const int centre = (digit_width - face_size) / 2;
-    c->place(w.bonus_face, bonus_lefts[1] + centre, 434, face_size, face_size);
-    c->place(w.penalty_face, penalty_lefts[1] + centre, 434, face_size, face_size);
-    c->place(w.clock_image, 528, 0, face_size, face_size);
+    for (int k = 0; k < 4; ++k) c->place(w.points[k], points_lefts[k], top, digit_width, digit_height);
+    // The faces stand just right of their counters, so the digits stay readable
+    // (and clear of the command row, which starts at 124 and ends at 516).
+    const int face_top = 434 + (digit_height - indicator_face_size) / 2;
+    c->place(w.bonus_face, bonus_lefts[0] + digit_width + 2, face_top, indicator_face_size, indicator_face_size);
+    c->place(w.penalty_face, penalty_lefts[0] + digit_width + 2, face_top, indicator_face_size,
+             indicator_face_size);
+    c->place(w.clock_image, 528, top, face_size, face_size);
     c->place(w.face_right, 300, 67, face_size, face_size);
     c->place(w.face_left, 300, 67, face_size, face_size);
 }
@@ -393,7 +405,7 @@ void show_game_counters(GameWindow& w, bool visible) {
 }
 
 void layout_game_window(GameWindow& w, int answer_top, int command_top, int last_button) {
-    set_game_scale(w.surface());
+    set_game_window_scale(w);
     Canvas* c = w.canvas();
     for (int i = 0; i <= last_button && i < static_cast<int>(w.but.size()); ++i) {
         if (i <= 6) {
@@ -412,7 +424,8 @@ void layout_game_window(GameWindow& w, int answer_top, int command_top, int last
         w.but[11]->show();
         w.but[12]->show();
         if (w.Picture1) {
-            c->move_to(w.Picture1, session().wide_layout ? 60 : c->placement(w.Picture1).left(), 290);
+            // The game has placed the strip's left edge (whole end keys included).
+            c->move_to(w.Picture1, c->placement(w.Picture1).left(), 290);
             w.Picture1->show();
         }
         if (w.flat) c->move_to(w.flat, 30, 155);

@@ -43,7 +43,12 @@ QString drive_game_icon(bool bass);
 
 // Sizes of the game pictures in game units.
 inline constexpr int digit_width = 24, digit_height = 32;
-inline constexpr int face_size = 32;            // bonus, penalty and wrong-answer faces
+inline constexpr int face_size = 32;            // wrong-answer faces
+inline constexpr int indicator_face_size = 24;  // bonus and penalty faces, beside their counters
+// The header band of the note and drive games: the points, their caption, the
+// game's own buttons from header_button_left, and the clock stand in it.
+inline constexpr int game_header_height = 40;
+inline constexpr int header_button_left = 170;
 inline constexpr int note_face_width = 42;      // the travelling note (29 or 28 high)
 inline constexpr int ledger_width = 62, ledger_height = 3;
 
@@ -69,6 +74,11 @@ public:
     void redraw() override;
     // Called by redraw for a game's own drawing.
     virtual void draw_own_labels() {}
+
+    // Game units above the staff's field (y from -header to 0) that hold the
+    // points, the clock and the game's own buttons; nothing that moves enters
+    // it. 0 for a game without such a band.
+    int header = 0;
 
     GameState state;
     bool counters_visible = true;
@@ -164,6 +174,8 @@ void score_event(GameWindow& w, int value);
 void show_clock(GameWindow& w);
 
 // ---- drawing ----
+// The game scale, with the window's header band above it.
+void set_game_window_scale(GameWindow& w);
 void draw_game_staff(GameWindow& w);
 // The small clef of the game's clef at the left of the staff, in white.
 void draw_game_clef(GameWindow& w);

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "core/chord_staff.h"
 #include "platform/pictures.h"
@@ -44,12 +45,12 @@ NoteGameWindow::NoteGameWindow(bool bass, int interval)
     }
 
     counters_visible = true;
+    header = game_header_height;
     load_game_pictures(*this, true);
     reset_game(*this);
 
     // What starting the game does: the staff and clef, and the speed.
-    Surface& s = surface();
-    set_game_scale(s);
+    set_game_window_scale(*this);
     draw_game_staff(*this);
     draw_game_clef(*this);
     Timer1.setInterval(interval);
@@ -58,7 +59,9 @@ NoteGameWindow::NoteGameWindow(bool bass, int interval)
 
 void NoteGameWindow::first_activate() {
     layout_game_window(*this, 375, 420, 10);
-    canvas()->place(Command1, 4, 325, 80, 35);
+    // In the header band beside the points: the rocket slides along its launch
+    // line over the whole width, and the notes pass everywhere above it.
+    canvas()->place(Command1, header_button_left, -game_header_height + 2, 80, 35);
     Command1->show();
     redraw();
     Timer1.start();
@@ -118,7 +121,8 @@ void NoteGameWindow::note_game_tick() {
             rocket->raise();
             smoke_due_ = false;
         }
-        move_rocket(rocket_left, rocket_top - rocket_climb);
+        // The rocket climbs no higher than the top of the field.
+        move_rocket(rocket_left, std::max(0, rocket_top - rocket_climb));
         detonated = rocket_detonates(rocket_left, rocket_top, note_x, note.face_top, note.face_height);
     }
     move_note(*this, note.face_top + resolution_offset);
@@ -142,15 +146,20 @@ void NoteGameWindow::end_of_note(bool detonated) {
     note_face->setPixmap(note_hit->pixmap());
     flash_game_window(*this, counters_visible);
     redraw();
-    // The note is blasted up and off the window with the rocket under it.
+    // The note is blasted up to the top of the field with the rocket under it,
+    // and gone: the band above holds the points and the clock.
     hide_ledger_images(*this);
     const int h = note.face_height;
-    for (int n = rocket_top; n >= -90; n -= 30) {
+    // The note goes just above the rocket where it is, so the rocket never drops
+    // back onto the answer buttons under its launch line.
+    for (int n = rocket_top - h; n >= 0; n -= 30) {
         canvas()->move_to(note_face, note_x, n);
         move_rocket(rocket_left, n + h);
         canvas()->repaint();
         pause_seconds(fly_step_seconds);
     }
+    note_face->hide();
+    rocket->hide();
 }
 
 void NoteGameWindow::fire() {

@@ -87,8 +87,9 @@ PianoGameWindow::PianoGameWindow() : GameWindow(QStringLiteral("Treble "), 1, fa
     show_busy_pointer();
     load_game_pictures(*this, true);
 
-    // Strip points to game units: the strip spans the window's width, or stands
-    // a little in from the left on the wide layout.
+    // Strip points to game units: point 0 of the strip stands at offset_. The
+    // strip, whole end keys and all, spans the window's width inside a small
+    // margin, or stands a little in from the left on the wide layout.
     if (session().wide_layout) {
         factor_ = 1.08;
         offset_ = 60;
@@ -113,7 +114,7 @@ void PianoGameWindow::set_point_values() {
 
 void PianoGameWindow::first_activate() {
     layout_game_window(*this, 205, 415, 12);
-    canvas()->move_to(strip_, offset_, strip_top);
+    canvas()->move_to(strip_, offset_ + KeyboardStrip::first_point * factor_, strip_top);
     strip_->show();
     redraw();
     show_normal_pointer();

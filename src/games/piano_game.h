@@ -71,8 +71,8 @@ private:
     void time_up();
 
     KeyboardStrip* strip_ = nullptr;
-    double factor_ = 1.33;
-    double offset_ = 0;
+    double factor_ = 1.22;
+    double offset_ = 26;
     double face_left_units_ = 0;
 
     bool new_game_ = true;   // the next step starts a new game

@@ -309,8 +309,8 @@ void NoteIdWindow::show_hint() {
     const double per_point = strip()->units_per_point();
     const QRectF strip_place = strip()->property("clavenotePlace").toRectF();
     const double arrow_width = 16 * per_point, arrow_height = 24 * per_point;
-    const double centre = strip_place.left() + (strip()->key_left(last_wrong_key_) +
-                                                 (strip()->index_is_white(last_wrong_key_) ? 11.25 : 6)) * per_point;
+    const double centre = strip_place.left() + strip()->key_left_units(last_wrong_key_) +
+                          (strip()->index_is_white(last_wrong_key_) ? 11.25 : 6) * per_point;
     canvas()->place(arrow, std::round(centre - arrow_width / 2), strip_place.top() + 30 * per_point, arrow_width,
                     arrow_height);
     arrow->show();

@@ -264,6 +264,9 @@ std::string help_entry(const std::string& key, int count, bool sharps) {
     return text + (count == 1 ? word.substr(0, word.size() - 1) : word);
 }
 
+// Twips between the window's top edge and the first line of the help table.
+constexpr double help_page_top_margin = 150;
+
 struct HelpRow {
     const char* sharp_key;
     const char* flat_key;  // empty when the row has no flat key
@@ -285,6 +288,8 @@ void key_signature_help(bool bass, bool minor) {
     s.set_back_colour(palette_colour(bass ? 13 : 9));
     w.clear_drawing();
     s.set_font(FontSpec{"MS Sans Serif", 15, true, false});
+    // The table starts a little below the window's top edge, clear of its title bar.
+    s.set_current(0, help_page_top_margin);
     s.set_fore_colour(palette_colour(bass ? 9 : 13));
     w.show_sentences(bass);
     w.setWindowTitle(QString::fromLatin1(bass ? "Bass " : "Treble ") + QStringLiteral("Help - ") + lesson_title);

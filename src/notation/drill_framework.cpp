@@ -34,13 +34,14 @@ QLabel* picture_label(QWidget* parent) {
     return l;
 }
 
-// The progress markers' left offset and top for the screen size.
+// The progress markers' left offset and top. Our markers are placed in the
+// lesson's units and grow with the window, so one place serves every screen:
+// each marker centred under its note, the whole row inside the lesson's scale
+// (the offsets that shifted fixed-size pictures on larger screens pushed the
+// last marker past the right edge and the row past the bottom).
 void progress_offsets(int& b, int& t) {
-    switch (layout_screen_width()) {
-    case 640: b = 0; t = 6200; break;
-    case 800: b = 90; t = 6300; break;
-    default: b = 150; t = 6300; break;
-    }
+    b = 0;
+    t = 6200;
 }
 
 }  // namespace

@@ -157,6 +157,10 @@ double KeyboardStrip::key_left(int n) const {
     return key(n) ? left_[n] : 0.0;
 }
 
+double KeyboardStrip::key_left_units(int n) const {
+    return (key_left(n) - first_point) * units_per_point();
+}
+
 double KeyboardStrip::units_per_point() const {
     return width_units > 0 ? width_units / strip_width_points : cn::units_per_point(*canvas_);
 }
@@ -167,7 +171,7 @@ double KeyboardStrip::pixels_per_point() const {
 
 QPointF KeyboardStrip::to_pixels(double x, double y) const {
     const double s = pixels_per_point();
-    return {x * s, y * s};
+    return {(x - first_point) * s, y * s};
 }
 
 void KeyboardStrip::reset(StripKind kind, bool bass, double height_points, double left, double top) {
@@ -208,7 +212,7 @@ void KeyboardStrip::add_end_keys(double y) {
     auto* right = new KeyPicture(this, -1, this);
     left->set_picture(normal_white);
     right->set_picture(normal_white);
-    places_.push_back({left, QRectF(-18.5, y, white_width, white_height)});
+    places_.push_back({left, QRectF(first_point, y, white_width, white_height)});
     places_.push_back({right, QRectF(476.5, y, white_width, white_height)});
     Image2 = left;
     Image3 = right;
@@ -254,8 +258,8 @@ void KeyboardStrip::lay_out() {
     const double s = pixels_per_point();
     // Edges are rounded one by one so neighbouring keys abut without gaps.
     for (auto& [w, r] : places_) {
-        const int l = int(std::lround(r.left() * s)), t = int(std::lround(r.top() * s));
-        const int rr = int(std::lround(r.right() * s)), b = int(std::lround(r.bottom() * s));
+        const int l = int(std::lround((r.left() - first_point) * s)), t = int(std::lround(r.top() * s));
+        const int rr = int(std::lround((r.right() - first_point) * s)), b = int(std::lround(r.bottom() * s));
         w->setGeometry(l, t, std::max(1, rr - l), std::max(1, b - t));
         if (auto* k = qobject_cast<KeyPicture*>(w)) {
             if (k->picture_name().isEmpty()) {
@@ -478,22 +482,12 @@ void press_key(KeyboardStrip& strip, int key) {
 void release_key(KeyboardStrip& strip, int key) {
     KeyPicture* k = strip.key(key);
     if (!k) return;
-    if (strip.index_is_white(key)) {
-        k->set_picture(strip.normal_white);
-        strip.repaint_key(key);
-        return;
-    }
-    const double L = strip.key_left(key);
-    const double R = L + KeyboardStrip::black_width;
-    strip.draw_box(key, L, 1.5, R - 0.5, 41.5, Qt::black, 1);
-    const QColor w = Qt::white;
-    strip.draw_line(key, L + 3, 32, R - 3, 32, w, 1);
-    strip.draw_line(key, L + 2.5, 32, L + 2.5, 35, w, 1);
-    strip.draw_line(key, R - 2.5, 32, R - 2.5, 35, w, 1);
-    strip.draw_line(key, L + 2, 35, L + 2, 38, w, 1);
-    strip.draw_line(key, R - 2.25, 35, R - 2.25, 38, w, 1);
-    strip.draw_line(key, L + 1, 38, L + 1, 41, w, 1);
-    strip.draw_line(key, R - 1, 38, R - 1, 41, w, 1);
+    // A white key takes its normal picture back. A black key keeps its picture:
+    // repainting it takes the pressed lines away, and the key looks as it did
+    // before the press (lines drawn over it to redraw its bevel would not match
+    // our key picture and would stay on it as a white outline).
+    if (strip.index_is_white(key)) k->set_picture(strip.normal_white);
+    strip.repaint_key(key);
 }
 
 void mark_key(KeyboardStrip& strip, int key, const QString& caption) {

@@ -68,9 +68,12 @@ class KeyboardStrip : public QWidget {
 public:
     // Highest index any strip uses (treble key 67).
     static constexpr int max_index = 67;
-    // The designed width of every strip, in points: 21 whole white keys and a
-    // part of the next white key at each end.
-    static constexpr double strip_width_points = 480.5;
+    // Every strip shows 21 white keys from x 4 to 476.5 points and, at each end,
+    // the next white key whole (Image2 and Image3), so no key is cut by the
+    // strip's edge: not the end white keys, nor the bass strip's black keys that
+    // lie half over them. The strip runs from first_point to last_point.
+    static constexpr double first_point = -18.5, last_point = 499;
+    static constexpr double strip_width_points = last_point - first_point;
     static constexpr double white_width = 22.5, white_height = 75;
     static constexpr double black_width = 12, black_height = 41.25;
     static constexpr double label_width = 18.6, label_height = 12.6;
@@ -92,8 +95,10 @@ public:
     // a strip position on the positional strip).
     int key_number_of(int n) const;
     bool index_is_white(int n) const;
-    // The left edge of a key in points from the strip's left.
+    // The left edge of a key in points (the first of the 21 white keys at 4).
     double key_left(int n) const;
+    // The same in canvas units from the strip's placed left edge.
+    double key_left_units(int n) const;
 
     KeyPicture* Image2 = nullptr;    // partial white key at the left end
     KeyPicture* Image3 = nullptr;    // partial white key at the right end
@@ -121,7 +126,7 @@ public:
     double units_per_point() const;
     // Pixels per point at the strip's present size.
     double pixels_per_point() const;
-    // Strip points to the strip's own pixel coordinates.
+    // Points to the strip's own pixel coordinates (first_point is its left edge).
     QPointF to_pixels(double x, double y) const;
 
     // The pressed look's lines: drawn over every key and label, not kept. A line
@@ -146,7 +151,7 @@ public:
     // add_label puts a hidden label; finish stacks and lays everything out.
     void reset(StripKind kind, bool bass, double height_points, double left, double top);
     KeyPicture* add_key(int n, int key_number, double x, double y);
-    // Image2 at -18.5 and Image3 at 476.5 points, with the normal white picture.
+    // Image2 at first_point and Image3 at 476.5 points, with the normal white picture.
     void add_end_keys(double y);
     KeyPicture* add_label(int n, double x, double y, const QString& caption, bool transparent);
     void finish();
@@ -212,8 +217,8 @@ void build_scale_keyboard(KeyboardStrip& strip, bool bass, double strip_top = 56
 
 // The pressed look of a key, held for at least 0.3 s (a blocking pause).
 void press_key(KeyboardStrip& strip, int key);
-// The released look: a white key shows its normal picture again; over a black
-// key the released lines are drawn.
+// The released look: a white key shows its normal picture again, a black key
+// its own picture without the pressed lines.
 void release_key(KeyboardStrip& strip, int key);
 // The marked picture of the key's colour, with the caption on its label in the
 // strip's text colour, shown.

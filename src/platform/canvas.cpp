@@ -36,6 +36,10 @@ QFont to_qfont(const FontSpec& f) {
 
 // ---- ImageSurface ---------------------------------------------------------------
 
+double proportions_margin(QSize logical) {
+    return std::clamp(std::min(logical.width(), logical.height()) * 0.012, 3.0, 12.0);
+}
+
 ImageSurface::ImageSurface(QSize logical_size, qreal device_pixel_ratio) {
     resize(logical_size, device_pixel_ratio);
     reset_scale();
@@ -64,7 +68,11 @@ void ImageSurface::mapping(double& sx, double& sy, double& ox, double& oy) const
     sy = logical_.height() / s.height();
     ox = oy = 0;
     if (keep_proportions_ && has_user_scale()) {
-        const double k = std::min(std::fabs(sx), std::fabs(sy));
+        // A margin all round, so what stands at the scale's edges (a staff's end
+        // bar, a clef at x 0) keeps clear of the window's border.
+        const double m = proportions_margin(logical_);
+        const double k = std::min(std::fabs((logical_.width() - 2 * m) / s.width()),
+                                  std::fabs((logical_.height() - 2 * m) / s.height()));
         sx = sx < 0 ? -k : k;
         sy = sy < 0 ? -k : k;
         ox = (logical_.width() - std::fabs(s.width() * k)) / 2;

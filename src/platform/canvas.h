@@ -21,6 +21,10 @@ void install_font_substitutes();
 
 class Canvas;
 
+// The least margin, in logical pixels, between a kept-proportions scale and the
+// edges of a drawing area of this size.
+double proportions_margin(QSize logical);
+
 // The surface of a canvas widget (or of any paint device through ImageSurface).
 class ImageSurface : public Surface {
 public:
@@ -40,8 +44,10 @@ public:
     double units_per_pixel_y() const override;
 
     // With kept proportions a user scale fills the largest area of the scale's own
-    // shape (one unit as wide as it is high), centred; the margins show the back
-    // colour. Staves and buttons then look the same on any window shape.
+    // shape (one unit as wide as it is high) that leaves at least
+    // proportions_margin all round, centred; the margins show the back colour.
+    // Staves and buttons then look the same on any window shape, and nothing at
+    // the scale's edges touches the window's border.
     void set_keep_proportions(bool keep) { keep_proportions_ = keep; }
     bool keeps_proportions() const { return keep_proportions_; }
 

@@ -33,7 +33,13 @@ PromptWindow::PromptWindow(QWidget* parent) : QDialog(parent) {
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     panel_->setPalette(pal);
 
-    label2_ = new QLabel(panel_);
+    // The moving texts live inside the panel's raised border and are cut off at
+    // it, so a text that rises out at the top or drops to the bottom never
+    // paints over the border.
+    inside_border_ = new QWidget(panel_);
+    inside_border_->setGeometry(panel_->contentsRect());
+
+    label2_ = new QLabel(inside_border_);
     label2_->setTextFormat(Qt::PlainText);
     label2_->setAlignment(Qt::AlignCenter);
     label2_->setStyleSheet(QStringLiteral("color: #ffff00; background: transparent;"));
@@ -42,7 +48,7 @@ PromptWindow::PromptWindow(QWidget* parent) : QDialog(parent) {
     f2.setBold(true);
     label2_->setFont(f2);
 
-    label1_ = new QLabel(panel_);
+    label1_ = new QLabel(inside_border_);
     label1_->setTextFormat(Qt::PlainText);
     label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label1_->setWordWrap(true);
@@ -61,8 +67,9 @@ PromptWindow::PromptWindow(QWidget* parent) : QDialog(parent) {
     image1_->setGeometry(px(120), px(window_height - 735), px(720), px(600));
     image1_->hide();
 
-    label2_->setGeometry(px((window_width - label_width) / 2), 0, px(label_width), px(420));
-    label1_->setGeometry(px((window_width - label_width) / 2), 0, px(label_width), px(1000));
+    const int label_left = px((window_width - label_width) / 2) - inside_border_->x();
+    label2_->setGeometry(label_left, 0, px(label_width), px(420));
+    label1_->setGeometry(label_left, 0, px(label_width), px(1000));
     set_top(label2_, 250);
     set_top(label1_, 2050);
 
@@ -114,7 +121,7 @@ bool PromptWindow::event(QEvent* e) {
 void PromptWindow::set_top(QLabel* label, int top_twips) {
     if (label == label1_) label1_top_ = top_twips;
     else label2_top_ = top_twips;
-    label->move(label->x(), px(top_twips));
+    label->move(label->x(), px(top_twips) - inside_border_->y());
 }
 
 int PromptWindow::top_of(QLabel* label) const {

@@ -21,6 +21,7 @@ public:
     // Shows the text; see show_prompt.
     static void show_text(const QString& text, int modal, bool ok_visible, int left, int top);
 
+    QFrame* panel() const { return panel_; }
     QLabel* heading() const { return label2_; }
     QLabel* message() const { return label1_; }
     QPushButton* ok_button() const { return command1_; }
@@ -42,6 +43,7 @@ private:
     int top_of(QLabel* label) const;
 
     QFrame* panel_;
+    QWidget* inside_border_;  // the panel within its border: the texts' parent
     QLabel* label2_;
     QLabel* label1_;
     QPushButton* command1_;

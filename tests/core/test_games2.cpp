@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "core/contrast.h"
+#include "core/notation.h"
 #include "core/notes.h"
 #include "core/piano_game_tables.h"
 #include "core/symbol_game_tables.h"
@@ -152,24 +154,31 @@ TEST(SymbolGameTables, DefinitionsAndPictures) {
     for (int level = 0; level <= 3; ++level) EXPECT_EQ(symbol_count(level), 16 * (level + 1));
 }
 
-TEST(SymbolGameTables, LabelColoursAreNeverTwoShadesOfOneColour) {
+TEST(SymbolGameTables, LabelColoursAreNeverTwoShadesOfOneColourAndAlwaysRead) {
     // The allowed pairs, from the rule: no grey, halves of the palette apart,
-    // and not a colour with its own bright or dark shade.
+    // not a colour with its own bright or dark shade, and at least 3:1 apart.
     std::set<std::pair<int, int>> allowed;
     for (int a = 0; a < 16; ++a)
         for (int b = 0; b < 16; ++b) {
             const bool grey = a == 7 || a == 8 || b == 7 || b == 8;
             const bool halves_apart = (a < 8) != (b < 8);
-            if (!grey && halves_apart && std::abs(a - b) != 8) allowed.insert({a, b});
+            const bool reads = contrast_ratio(palette_colour(a), palette_colour(b)) >= 3.0;
+            if (!grey && halves_apart && std::abs(a - b) != 8 && reads) allowed.insert({a, b});
         }
-    Random r(3);
-    std::set<std::pair<int, int>> seen;
-    for (int i = 0; i < 20000; ++i) {
-        const LabelColours c = draw_label_colours(r);
-        seen.insert({c.back, c.text});
+    for (std::uint32_t seed : {3u, 17u, 2024u}) {
+        SCOPED_TRACE(seed);
+        Random r(seed);
+        std::set<std::pair<int, int>> seen;
+        for (int i = 0; i < 20000; ++i) {
+            const LabelColours c = draw_label_colours(r);
+            seen.insert({c.back, c.text});
+        }
+        EXPECT_EQ(seen, allowed);  // every allowed pair turns up, and nothing else
     }
-    EXPECT_EQ(seen, allowed);  // every allowed pair turns up, and nothing else
-    EXPECT_FALSE(seen.count({1, 9}) || seen.count({9, 1}) || seen.count({6, 14}) || seen.count({0, 8}));
+    // Shades of one colour, and pairs a student could not read: red on purple,
+    // magenta on olive, black on blue, red on olive.
+    const std::pair<int, int> never[] = {{1, 9}, {9, 1}, {6, 14}, {0, 8}, {5, 12}, {12, 5}, {6, 13}, {9, 0}, {6, 12}};
+    for (const auto& [back, text] : never) EXPECT_FALSE(allowed.count({back, text})) << back << " " << text;
 }
 
 TEST(SymbolGameTables, LabelGridAndScatteredSymbols) {

@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
+#include <functional>
 
 #include "core/notation.h"
 #include "games/demo_game.h"
 #include "games/game_common.h"
 #include "games/hall_of_fame.h"
 #include "games/note_game.h"
+#include "platform/window_helpers.h"
 #include "platform/media_device.h"
 #include "shell/globals.h"
 #include "shell/instructions_window.h"
@@ -137,6 +139,63 @@ int play_drive_game(DemoGameWindow& w, test::UiFixture& fx, const Boxes& boxes) 
     }
     return steps;
 }
+
+// ---- sprites and the controls they must keep off ----
+
+// The controls that stay put and the sprites that move, of a note or drive game.
+struct GameParts {
+    std::vector<QWidget*> fixed, moving;
+};
+GameParts parts_of(GameWindow& w) {
+    GameParts p;
+    for (QLabel* l : w.points) p.fixed.push_back(l);
+    for (auto* group : {&w.bonus, &w.penalty, &w.clock})
+        for (QLabel* l : *group) p.fixed.push_back(l);
+    p.fixed.push_back(w.clock_image);
+    p.fixed.push_back(w.Command1);
+    for (QPushButton* b : w.but) p.fixed.push_back(b);
+    p.moving = {w.note_face, w.rocket, w.cloud};
+    for (QLabel* l : w.line_) p.moving.push_back(l);
+    if (auto* d = qobject_cast<DemoGameWindow*>(&w)) {
+        p.fixed.push_back(d->Command2);
+        for (QLabel* l : d->alphabet) p.fixed.push_back(l);
+        for (QWidget* bar : {d->movement_speed, d->note_speed, d->obstacle_number}) p.fixed.push_back(bar);
+        for (QLabel* o : d->obstacle) p.moving.push_back(o);
+        p.moving.push_back(d->drive_away);
+    }
+    return p;
+}
+
+// Counts the places (in game units) where a shown sprite covers a shown control,
+// and where a bonus or penalty face covers a digit or a button; names the first few.
+struct OverlapCheck {
+    int checks = 0, overlaps = 0;
+    QString first;
+    void operator()(GameWindow& w, const QString& when) {
+        ++checks;
+        const GameParts p = parts_of(w);
+        const platform::Canvas& c = *w.canvas();
+        auto report = [&](QWidget* a, QWidget* b) {
+            if (!a->isVisible() || !b->isVisible() || !c.placement(a).intersects(c.placement(b))) return;
+            if (overlaps++ < 4)
+                first += QString("%1: %2 at (%3, %4) over %5 at (%6, %7)")
+                            .arg(when, a->metaObject()->className())
+                            .arg(c.placement(a).left()).arg(c.placement(a).top())
+                            .arg(b->metaObject()->className())
+                            .arg(c.placement(b).left()).arg(c.placement(b).top()) + "; ";
+        };
+        for (QWidget* m : p.moving)
+            for (QWidget* f : p.fixed) report(m, f);
+    }
+    // The bonus and penalty faces stand still; wherever they show, they cover no digit or button.
+    void faces(GameWindow& w, const QString& when) {
+        const platform::Canvas& c = *w.canvas();
+        for (QWidget* face : {static_cast<QWidget*>(w.bonus_face), static_cast<QWidget*>(w.penalty_face)})
+            for (QWidget* f : parts_of(w).fixed)
+                if (f->isVisible() && c.placement(face).intersects(c.placement(f)) && overlaps++ < 4)
+                    first += when + ": a face over " + f->metaObject()->className() + "; ";
+    }
+};
 
 std::unique_ptr<MainWindow> started_main_window() {
     app_settings().show_music_entry_screen = flag_false;
@@ -325,8 +384,10 @@ private slots:
         QCOMPARE(w.last_outcome(), 1);
         QCOMPARE(w.state.score, before + w.state.points.correct);
         QCOMPARE(played_midi(), QString("8noterwd.mid"));
-        // The note went up and off the window with the rocket under it.
-        QVERIFY(w.rocket_top < 0);
+        // The note went up to the top of the field with the rocket under it, and is
+        // gone (the band above holds the points and the clock).
+        QVERIFY(w.rocket_top >= 0 && w.rocket_top < 30 + w.note.face_height);
+        QVERIFY(!w.note_face->isVisible() && !w.rocket->isVisible());
         // The flash cleared the window and the staff was drawn again.
         QCOMPARE(w.surface().back_colour(), palette_colour(1));
         QVERIFY(w.points[0]->isVisible());
@@ -520,7 +581,9 @@ private slots:
             QVERIFY(!w->movment_timer.isActive());
             drive_step(*w, fx);
             QCOMPARE(w->last_outcome(), 1);
-            QVERIFY(w->rocket_top < 0);
+            // Driven up to the top of the field, and gone with the note.
+            QVERIFY(w->rocket_top >= 0 && w->rocket_top < 64);
+            QVERIFY(!w->rocket->isVisible() && !w->note_face->isVisible());
             for (int i = 0; i < 15; ++i) QVERIFY(w->obstacle[i]->isVisible());
             drive_step(*w, fx);
             QVERIFY(w->movment_timer.isActive());
@@ -682,6 +745,61 @@ private slots:
         }
         for (QLabel* l : drive->alphabet)
             QVERIFY(l->fontMetrics().boundingRect(l->text()).height() <= l->height());
+    }
+
+    void moving_sprites_keep_off_the_counters_clock_and_buttons() {
+        // At each screen class, whole stretches of both games at the widest note
+        // range: notes from the top ledger lines to the bottom ones, rockets and
+        // cars rescuing them up the window, fifteen road signs roaming.
+        struct Screen { QSize size; bool wide; };
+        for (const Screen screen : {Screen{{640, 480}, false}, Screen{{800, 600}, true}, Screen{{1024, 768}, true}}) {
+            const QString where = QString("%1x%2").arg(screen.size.width()).arg(screen.size.height());
+            test::UiFixture fx;
+            Boxes boxes(fx);
+            init();
+            platform::set_screen_size_override(screen.size);
+            session().screen_width = screen.size.width();
+            session().wide_layout = screen.wide;
+            app_settings().user_level = level_advanced;
+            app_settings().drive_obstacle_count = obstacle_total;
+            app_settings().drive_note_speed = speed_fastest;
+            // At time-up each game plays again in the same window.
+            boxes.play_again = std::deque<int>(8, platform::answer_yes);
+            OverlapCheck check;
+            GameWindow* current = nullptr;
+            // Each step of a fly-away or a drive-away ends in a wait.
+            fx.watching->on_wait = [&] {
+                if (current) check(*current, where + " during a pause");
+            };
+            for (const bool bass : {false, true}) {
+                NoteGameWindow note(bass, speed_fastest);
+                note.open_in_main_window();
+                note.resize(screen.size);
+                current = &note;
+                check.faces(note, where + " note game");
+                for (int step = 0; step < 200; ++step) {
+                    note_step(note, fx);
+                    check(note, where + " note game");
+                    if (!note.state.answered && !note.state.new_note_wanted && step % 3 != 2) rescue_note(note);
+                }
+                std::unique_ptr<DemoGameWindow> drive(open_drive(bass));
+                drive->resize(screen.size);
+                current = drive.get();
+                check.faces(*drive, where + " drive game");
+                for (int step = 0; step < 200; ++step) {
+                    drive_step(*drive, fx);
+                    drive->move_obstacles();
+                    check(*drive, where + " drive game");
+                    if (!drive->state.answered && !drive->state.new_note_wanted && step % 3 != 2)
+                        rescue_by_car(*drive);
+                }
+                current = nullptr;
+                fx.watching->on_wait = {};
+            }
+            platform::set_screen_size_override(QSize());
+            QVERIFY(check.checks > 800);
+            QVERIFY2(check.overlaps == 0, qPrintable(QString::number(check.overlaps) + " overlaps; " + check.first));
+        }
     }
 
     // ---- hall of fame and menus ----

@@ -7,6 +7,7 @@
 #include "lessons/key_lessons.h"
 #include "shell/globals.h"
 #include "shell/help_form.h"
+#include "strip_checks.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -133,6 +134,35 @@ private slots:
         QVERIFY(fx.boxes.empty());
     }
 
+    void five_notes_to_a_line_keep_their_pictures_inside_the_window() {
+        // With any note type but Natural a line has five notes spaced wide; the
+        // fifth progress picture, and all else, keeps clear of the window's edges
+        // at every step of the line's end.
+        test::UiFixture fx;
+        app_settings().note_type = note_type_mix;
+        for (QSize size : {QSize(1016, 640), QSize(1912, 950), QSize(632, 400)}) {
+            session().wide_layout = size.width() > 640;
+            PianoKeysWindow w("Bass ");
+            w.setAttribute(Qt::WA_DeleteOnClose, false);
+            w.open_in_main_window();
+            w.resize(size);
+            QCoreApplication::processEvents();
+            QStringList faults;
+            fx.watching->on_wait = [&] {
+                const QString f = test::margin_fault(*w.canvas(), 2);
+                if (!f.isEmpty()) faults << f;
+            };
+            for (int i = 0; i < 5; ++i) w.answer(w.note().key);
+            fx.watching->on_wait = {};
+            QCOMPARE(w.lines_done(), 1);
+            QVERIFY2(faults.isEmpty(), qPrintable(QString("%1x%2: ").arg(size.width()).arg(size.height()) +
+                                                  faults.value(0)));
+            session().closing_all = true;
+            w.close();
+            session().closing_all = false;
+        }
+    }
+
     void windows_at_two_sizes() {
         test::UiFixture fx;
         for (QSize size : {QSize(1016, 680), QSize(1920, 1000)}) {
@@ -148,8 +178,9 @@ private slots:
                     w->resize(size);
                     QCoreApplication::processEvents();
                     w->strip()->key_clicked(w->note().key);
-                    // The strip and the buttons stay inside the window.
-                    QVERIFY(w->rect().contains(w->strip()->geometry().adjusted(2, 0, -2, 0)));
+                    // The strip ends on whole keys inside the window; the buttons stay inside too.
+                    const QString fault = test::strip_fault(*w->strip(), *w->canvas());
+                    QVERIFY2(fault.isEmpty(), qPrintable(fault));
                     for (QPushButton* b : w->but) {
                         QVERIFY(w->rect().contains(b->geometry()));
                         QVERIFY(!b->geometry().intersects(w->strip()->geometry()));

@@ -227,6 +227,8 @@ private slots:
         QCOMPARE(printed[2].y, printed[1].y);
         QVERIFY(printed[1].y > printed[0].y + printed[0].points);  // the empty line after Am
         QCOMPARE(printed[0].colour, palette_colour(9));
+        // The first line stands clear of the window's top edge and the title bar over it.
+        QVERIFY(printed[0].y >= 120);
 
         // The Help menu's treble major page, in Do Re Mi.
         app_settings().note_language = language_do_re_mi;
@@ -244,6 +246,7 @@ private slots:
             "   Key of Do#, 7 sharps"};
         QCOMPARE(texts(), major_page);
         QCOMPARE(printed[0].colour, palette_colour(13));
+        QVERIFY(printed[0].y >= 120);
         QCOMPARE(help_form().sentence_label(2)->text(), QString("Mi  Sol  Si  Ré  Fa"));
     }
 };

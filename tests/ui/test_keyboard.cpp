@@ -5,10 +5,15 @@
 #include <QtTest>
 #include <cmath>
 
+#include "chords/chord_windows.h"
 #include "core/notation.h"
+#include "games/piano_game.h"
+#include "lessons/key_lessons.h"
 #include "notation/drill_framework.h"
 #include "notation/keyboard.h"
+#include "scales/scale_display.h"
 #include "shell/globals.h"
+#include "strip_checks.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -177,6 +182,79 @@ private slots:
         QCOMPARE(treble.strip->key_left(33), 20.0);
     }
 
+    void strips_end_on_whole_keys_at_every_size() {
+        // Every kind of strip, on small, usual, wide and tall windows, with and
+        // without the wide layout: the end keys are whole and the strip's edges
+        // are theirs (the bass strips' end black keys lie half over them).
+        test::UiFixture fx;
+        for (const bool wide : {false, true}) {
+            session().wide_layout = wide;
+            for (QSize size : {QSize(632, 446), QSize(1016, 680), QSize(1920, 1000), QSize(1000, 1200)}) {
+                for (const StripCase& c : strip_cases) {
+                    LessonWithStrip l(c, size);
+                    const QString fault = test::strip_fault(*l.strip, *l.window.canvas());
+                    QVERIFY2(fault.isEmpty(), qPrintable(QString("%1 %2x%3 wide %4: %5").arg(c.name).arg(size.width())
+                                                             .arg(size.height()).arg(wide).arg(fault)));
+                }
+            }
+        }
+    }
+
+    void the_windows_strips_end_on_whole_keys() {
+        // The strips as the lessons, the chord dictionary, the piano key game and
+        // the scales display lay them out, on a 1024 x 768 and a 1920 x 1080 screen.
+        test::UiFixture fx;
+        for (QSize size : {QSize(1016, 640), QSize(1912, 950)}) {
+            session().wide_layout = true;
+            for (const bool bass : {false, true}) {
+                const QString tag = bass ? "Bass " : "Treble ";
+                auto check = [&](QWidget& w, KeyboardStrip& s, platform::Canvas& canvas, const char* name) {
+                    w.resize(size);
+                    QCoreApplication::processEvents();
+                    const QString fault = test::strip_fault(s, canvas);
+                    QVERIFY2(fault.isEmpty(), qPrintable(QString("%1 %2 at %3x%4: %5").arg(name, tag)
+                                                             .arg(size.width()).arg(size.height()).arg(fault)));
+                    test::save_shot(w, QString("strip_%1_%2%3x%4").arg(name, tag.trimmed()).arg(size.width())
+                                           .arg(size.height()));
+                };
+                {
+                    PianoKeysWindow w(tag);
+                    w.setAttribute(Qt::WA_DeleteOnClose, false);
+                    w.open_in_main_window();
+                    check(w, *w.strip(), *w.canvas(), "piano_keys");
+                }
+                {
+                    NoteIdWindow w(tag);
+                    w.setAttribute(Qt::WA_DeleteOnClose, false);
+                    w.open_in_main_window();
+                    check(w, *w.strip(), *w.canvas(), "note_id");
+                }
+                {
+                    ChordDictionaryWindow w(tag);
+                    w.setAttribute(Qt::WA_DeleteOnClose, false);
+                    w.open_in_main_window();
+                    check(w, *w.strip(), *w.canvas(), "chord_dictionary");
+                }
+                {
+                    ScaleDisplayWindow& w = scale_display_window(bass);
+                    w.prepare_for_showing();
+                    w.setWindowState(Qt::WindowNoState);
+                    w.show();
+                    check(w, *w.strip(), *w.canvas(), "scales");
+                    w.hide();
+                }
+            }
+            PianoGameWindow game;
+            game.setAttribute(Qt::WA_DeleteOnClose, false);
+            game.open_in_main_window();
+            game.Timer3.stop();
+            game.resize(size);
+            QCoreApplication::processEvents();
+            const QString fault = test::strip_fault(*game.strip(), *game.canvas());
+            QVERIFY2(fault.isEmpty(), qPrintable("piano game: " + fault));
+        }
+    }
+
     void strips_sound_the_pitches_of_their_range() {
         test::UiFixture fx;
         LessonWithStrip chromatic_bass(strip_cases[0]), scales_bass(strip_cases[2]), position_bass(strip_cases[4]),
@@ -290,16 +368,20 @@ private slots:
         release_key(s, 39);
         QVERIFY(lightness() > 180);
 
-        // A black key: pressed lines, then the released ones over them; its
-        // picture stays.
-        press_key(s, 40);
-        QCOMPARE(strokes_of(s, 40), 9);
-        release_key(s, 40);
-        QCOMPARE(strokes_of(s, 40), 20);
-        QCOMPARE(s.key(40)->picture_name(), QString("cn_key_b.1"));
-        // A repaint of the key (marking it) takes the lines away.
-        mark_key(s, 40, "C#");
-        QCOMPARE(strokes_of(s, 40), 0);
+        // A black key: pressed lines over it, and after the release it looks
+        // exactly as before the press (no outline or mark left on it).
+        for (int black : {40, 33, 66}) {
+            const QByteArray name = "black key " + QByteArray::number(black);
+            const QRect on_key = s.key(black)->geometry();
+            const QImage before = s.grab(on_key).toImage();
+            press_key(s, black);
+            QVERIFY2(strokes_of(s, black) == 9, name);
+            QVERIFY2(s.grab(on_key).toImage() != before, name);
+            release_key(s, black);
+            QVERIFY2(strokes_of(s, black) == 0, name);
+            QVERIFY2(s.key(black)->picture_name() == "cn_key_b.1", name);
+            QVERIFY2(s.grab(on_key).toImage() == before, name);
+        }
     }
 
     void a_mouse_click_presses_holds_releases_then_answers() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -235,6 +236,38 @@ private slots:
         QCOMPARE(p.windowTitle(), QString("A Clavenote Preview"));
         p.activateWindow();
         QTRY_COMPARE_WITH_TIMEOUT(p.heading()->text(), QString("A Clavenote Preview"), 3000);
+        p.hide();
+    }
+
+    void prompt_texts_never_paint_over_the_border() {
+        // The message rises out at the top and the heading drops to the bottom:
+        // wherever they are on their way, the raised border stays as it is.
+        test::UiFixture fx;
+        show_prompt("Slow Down", 0, false, 0, 0);
+        PromptWindow& p = PromptWindow::instance();
+        QFrame* panel = p.panel();
+        const int border = panel->frameWidth();
+        QVERIFY(border > 0);
+        auto border_only = [&] {
+            QImage img = panel->grab().toImage();
+            const QRect inside = panel->rect().adjusted(border, border, -border, -border);
+            QPainter paint(&img);
+            paint.fillRect(inside, Qt::black);
+            return img;
+        };
+        p.message()->hide();
+        p.heading()->hide();
+        const QImage bare = border_only();
+        p.heading()->setText("A Clavenote Preview");
+        for (QLabel* text : {p.message(), p.heading()}) {
+            text->show();
+            const int parent_top = text->parentWidget()->mapTo(panel, QPoint(0, 0)).y();
+            for (int y = -text->height(); y <= panel->height(); ++y) {
+                text->move(text->x(), y - parent_top);
+                QVERIFY2(border_only() == bare, qPrintable(QString("%1 at %2").arg(text->text()).arg(y)));
+            }
+            text->hide();
+        }
         p.hide();
     }
 };

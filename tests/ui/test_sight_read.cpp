@@ -141,6 +141,24 @@ private slots:
         }
     }
 
+    void the_staff_clef_and_pictures_keep_clear_of_the_window_edges() {
+        // Seven answered notes with their names and progress pictures, on windows
+        // of both shapes: nothing drawn or shown comes within 2 pixels of an edge.
+        test::UiFixture fx;
+        for (QSize size : {QSize(1016, 640), QSize(1024, 768), QSize(1912, 950), QSize(632, 400)}) {
+            for (const bool bass : {false, true}) {
+                SightReadWindow w(bass ? "Bass " : "Treble ");
+                w.open_in_main_window();
+                w.resize(size);
+                QCoreApplication::processEvents();
+                for (int i = 0; i < 7; ++i) w.answer(letter_of(w));
+                const QString fault = test::margin_fault(*w.canvas(), 2);
+                QVERIFY2(fault.isEmpty(), qPrintable(QString("%1x%2 %3: %4").arg(size.width()).arg(size.height())
+                                                         .arg(bass ? "bass" : "treble", fault)));
+            }
+        }
+    }
+
     void do_re_mi_and_own_names_on_the_buttons() {
         test::UiFixture fx;
         build_note_names(language_do_re_mi, app_settings().user_note_names, session().note_names);

@@ -208,6 +208,24 @@ private slots:
         QVERIFY(!w.continuous());
     }
 
+    void the_staff_keeps_clear_of_the_screen_edges() {
+        // The drill covers the screen; its staff, clef, notes and texts keep
+        // clear of the edges on screens of both shapes.
+        test::UiFixture fx;
+        SightReadDrillWindow& w = sr_drill_treble();
+        w.show_drill();
+        for (QSize size : {QSize(1024, 768), QSize(1920, 1080), QSize(640, 480)}) {
+            w.resize(size);
+            QCoreApplication::processEvents();
+            for (int i = 0; i < 11; ++i) answer_right(w);  // a whole line, and on into the next
+            w.timer_tick();
+            const QString fault = test::margin_fault(*w.canvas(), 2);
+            QVERIFY2(fault.isEmpty(), qPrintable(QString("%1x%2: %3").arg(size.width()).arg(size.height()).arg(fault)));
+        }
+        w.but[11]->click();  // Quit: OK, then the score
+        QVERIFY(w.isHidden());
+    }
+
     void the_menu_command_shows_a_window_of_its_own() {
         test::UiFixture fx;
         app_settings().show_music_entry_screen = flag_false;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
+#include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <deque>
@@ -24,6 +26,39 @@ inline void save_shot(QWidget& w, const QString& name) {
         w.grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png");
 }
 
+// Empty when everything a lesson shows on its canvas keeps at least margin
+// pixels from the canvas's edges: the drawing (staff, clef, notes) leaves the
+// band along the edges in the background colour, and every shown control (a
+// button, a progress picture) stands inside it. Otherwise what comes too close.
+inline QString margin_fault(platform::Canvas& canvas, int margin) {
+    const QImage img = canvas.surface().image().scaled(canvas.size());
+    const QRgb back = platform::to_qcolor(canvas.surface().back_colour()).rgb();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const bool in_band = x < margin || y < margin || x >= img.width() - margin || y >= img.height() - margin;
+            if (in_band && img.pixel(x, y) != back) return QString("drawing at (%1, %2)").arg(x).arg(y);
+        }
+    const QRect inside = canvas.rect().adjusted(margin, margin, -margin, -margin);
+    for (QWidget* c : canvas.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (c->isVisible() && !inside.contains(c->geometry()))
+            return QString("%1 \"%2\" at (%3, %4, %5 x %6)")
+                .arg(c->metaObject()->className(), c->property("text").toString())
+                .arg(c->x()).arg(c->y()).arg(c->width()).arg(c->height());
+    return {};
+}
+
+// A test clock whose waits report themselves: the animations of the lessons and
+// games end each of their steps in a wait, so a check sees every step.
+class WatchingClock : public platform::ManualClock {
+public:
+    using ManualClock::ManualClock;
+    std::function<void()> on_wait;
+    void wait(double seconds) override {
+        if (on_wait) on_wait();
+        ManualClock::wait(seconds);
+    }
+};
+
 class UiFixture {
 public:
     UiFixture() {
@@ -32,8 +67,8 @@ public:
         // A silent sound engine that is never started: no audio device is touched.
         platform::set_audio_engine(
             std::make_unique<platform::AudioEngine>(platform::AudioEngine::Mode::offline));
-        auto c = std::make_unique<platform::ManualClock>(10 * 3600.0);
-        clock = c.get();
+        auto c = std::make_unique<WatchingClock>(10 * 3600.0);
+        clock = watching = c.get();
         platform::set_clock(std::move(c));
         platform::set_message_box_hook([this](const platform::MessageBoxRequest& r) {
             boxes.push_back(r);
@@ -60,6 +95,7 @@ public:
 
     QTemporaryDir home;
     platform::ManualClock* clock = nullptr;
+    WatchingClock* watching = nullptr;  // the same clock, while the test keeps it
     std::vector<platform::MessageBoxRequest> boxes;
     std::deque<int> answers;              // answers for the next message boxes (default OK/Yes)
     std::vector<QString> modals;          // titles of the modal windows run
