@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-oflb-euterpe
   poppler-utils
+  librtmidi-dev jackd2
 )
 
 missing=()
