@@ -15,6 +15,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-oflb-euterpe
   poppler-utils
   clang libclang-rt-14-dev
+  librtmidi-dev jackd2
 )
 
 missing=()

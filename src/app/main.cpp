@@ -4,6 +4,7 @@
 #include "platform/canvas.h"
 #include "platform/exit_signals.h"
 #include "platform/message_box.h"
+#include "platform/midi_input.h"
 #include "platform/pictures.h"
 #include "platform/single_instance.h"
 #include "shell/common_routines.h"
@@ -32,8 +33,13 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &cn::platform::SingleInstance::come_forward_requested, &window,
                      &cn::MainWindow::come_forward);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { cn::save_if_ended_otherwise(); });
+    // The MIDI keyboard opens in the background; the program never waits for it.
+    cn::platform::midi_input().start();
     window.load();
     if (cn::program_ending()) return 0;  // told to end while starting
     window.showMaximized();
-    return app.exec();
+    const int result = app.exec();
+    // The MIDI port closes while the event loop's objects still exist.
+    cn::platform::set_midi_input(nullptr);
+    return result;
 }

@@ -6,10 +6,13 @@
 
 #include "core/chord_staff.h"
 #include "core/chords.h"
+#include "core/midi_answers.h"
 #include "core/notation.h"
 #include "core/notes.h"
+#include "notation/played_keys.h"
 #include "notation/window_tag.h"
 #include "platform/canvas.h"
+#include "platform/midi_input.h"
 #include "platform/window_helpers.h"
 #include "shell/common_routines.h"
 #include "shell/globals.h"
@@ -503,6 +506,29 @@ ChordReadWindow::ChordReadWindow(const QString& tag) : ChordWindow(tag, QStringL
         connect(but[i], &QPushButton::clicked, this, [this, i] { on_button(i); });
     }
     load_progress_pictures(bass_, *this, colours_.background);
+
+    // A chord played on the keyboard (its keys held together within half a
+    // second) answers as the button of its root would.
+    auto gatherer = std::make_shared<ChordGatherer>();
+    platform::take_played_keys(
+        this,
+        [this, gatherer](int key) {
+            const ChordClefState& state = chord_clef_state(bass_);
+            std::vector<int> chord;
+            for (const ChordClefState::Note& n : state.drawn) chord.push_back(n.key);
+            if (chord.empty() || state.chord_name.empty()) return;
+            const std::vector<int> held =
+                gatherer->key_down(key, platform::played_key_time_ms(), chord_pitch_count(chord));
+            if (held.empty()) return;
+            const bool right = held_keys_answer_chord(held, chord, played_octave_must_match());
+            for (int i = 0; i <= 6; ++i) {
+                if ((answer_values_[i] == state.chord_name) == right && but[i]->isVisible()) {
+                    but[i]->click();
+                    return;
+                }
+            }
+        },
+        [gatherer](int key) { gatherer->key_up(key); });
 
     Option2[0]->setText(QStringLiteral("Natural"));
     Option2[1]->setText(QStringLiteral("Flats/"));

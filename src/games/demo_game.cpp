@@ -8,7 +8,10 @@
 #include <cmath>
 
 #include "core/chord_staff.h"
+#include "core/midi_answers.h"
 #include "core/notation.h"
+#include "notation/played_keys.h"
+#include "platform/midi_input.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
 #include "shell/globals.h"
@@ -156,6 +159,14 @@ DemoGameWindow::DemoGameWindow(bool bass)
     note_face_orig->setPixmap(note_picture);
     note_hit->setPixmap(load_picture(QString::fromLatin1(game_picture::note_hit), note_pixels));
     reset_game(*this);
+
+    // A played key names the travelling note as its letter label would.
+    platform::take_played_keys(this, [this](int key) {
+        if (state.letter < 'A' || state.letter > 'G') return;
+        const int letter = state.letter - 'A';
+        const bool right = played_key_answers(key, game_note_key(note.number), played_octave_must_match());
+        label_clicked(right ? letter : (letter + 1) % 7);
+    });
 }
 
 void DemoGameWindow::style_label(int i, bool answered) {

@@ -1,10 +1,14 @@
 #include "games/note_game.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QPushButton>
 #include <algorithm>
 
 #include "core/chord_staff.h"
+#include "core/midi_answers.h"
+#include "notation/played_keys.h"
+#include "platform/midi_input.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
 #include "shell/globals.h"
@@ -39,6 +43,21 @@ NoteGameWindow::NoteGameWindow(bool bass, int interval)
     watch(canvas());
     watch(rocket);
     watch(note_face);
+
+    // A played key names the travelling note as its letter button would; a right
+    // one also puts the rocket under the note and fires it.
+    platform::take_played_keys(this, [this](int key) {
+        if (!note_face->isVisible() || state.letter < 'A' || state.letter > 'G') return;
+        const int letter = state.letter - 'A';
+        const bool right = played_key_answers(key, game_note_key(note.number), played_octave_must_match());
+        QPushButton* b = but[right ? letter : (letter + 1) % 7];
+        if (!b->isVisible() || !b->isEnabled()) return;
+        b->click();
+        if (!right || !state.answered || state.launched) return;
+        move_rocket(std::clamp(rocket_aim_left(note_x, note.face_top, note.face_height), 0, 640 - rocket_width),
+                    answer_place_y);
+        fire();
+    });
     for (int i = 0; i < 11; ++i) {
         watch(but[i]);
         connect(but[i], &QPushButton::clicked, this, [this, i] { on_button(i); });

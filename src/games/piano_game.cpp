@@ -11,6 +11,8 @@
 #include "core/piano_game_tables.h"
 #include "games/hall_of_fame.h"
 #include "notation/keyboard.h"
+#include "notation/played_keys.h"
+#include "platform/midi_input.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
@@ -106,6 +108,33 @@ PianoGameWindow::PianoGameWindow() : GameWindow(QStringLiteral("Treble "), 1, fa
     Timer3.setInterval(key_step_ms);
     connect(&Timer3, &QTimer::timeout, this, [this] { piano_game_tick(); });
     Timer3.start();
+
+    // A played key is pressed on the strip; the stopped key itself answers with
+    // the name the game accepts for it (the sharp or flat sign set to match), any
+    // other key as a wrong name.
+    platform::take_played_keys(this, [this](int key) {
+        if (!waiting_) return;
+        const int n = strip_index_of_played_key(*strip_, key);
+        if (n >= 0 && n != current_) {  // the stopped key keeps its mark
+            press_key(*strip_, n);
+            release_key(*strip_, n);
+        }
+        const AcceptedNames names = accepted_names(stopped_);
+        const std::string forced = !force_sharp->isHidden() ? "#" : !force_flat->isHidden() ? "b" : "";
+        std::string answer;
+        if (n == stopped_) {
+            if (forced == "#") answer = names.sharp_side;
+            else if (forced == "b") answer = names.flat_side;
+            else answer = names.sharp_side.empty() ? names.flat_side : names.sharp_side;
+        }
+        sharp->setVisible(answer.size() > 1 && answer[1] == '#');
+        flat->setVisible(answer.size() > 1 && answer[1] == 'b');
+        if (answer.empty()) {
+            for (char c = 'A'; c <= 'G' && answer.empty(); ++c)
+                if (std::string(1, c) != names.sharp_side && std::string(1, c) != names.flat_side) answer = c;
+        }
+        if (!answer.empty()) letter_answer(answer[0] - 'A');
+    });
 }
 
 void PianoGameWindow::set_point_values() {

@@ -4,6 +4,8 @@
 
 #include "core/notation.h"
 #include "lessons/interval_setup.h"
+#include "core/midi_answers.h"
+#include "notation/played_keys.h"
 #include "platform/files.h"
 #include "platform/window_helpers.h"
 #include "shell/common_routines.h"
@@ -46,6 +48,19 @@ IntervalsWindow::IntervalsWindow() : DrillWindow(QStringLiteral("Treble ")) {
     make_midi_folder();
     write_interval_file();
     load_progress_pictures(false, *this, blue);
+
+    // A played key answers with the second note of the pair.
+    auto asking = [this] { return has_question_ && mode_ != Mode::display; };
+    answer_buttons_with_played_keys(
+        this, [this](int key) { return played_key_answers(key, question_.second.key, played_octave_must_match()); },
+        [this, asking](int) { return asking() ? answer_button(question_.type) : nullptr; },
+        [this, asking](int) -> QPushButton* {
+            if (!asking()) return nullptr;
+            for (std::size_t k = 0; k < asked_.size(); ++k)
+                if (interval_types[asked_[k]].caption != interval_types[question_.type].caption && but[k]->isVisible())
+                    return but[k];
+            return nullptr;
+        });
 }
 
 QPushButton* IntervalsWindow::answer_button(int interval) const {

@@ -1,6 +1,7 @@
 #include "lessons/key_lessons.h"
 
 #include "core/notation.h"
+#include "notation/played_keys.h"
 #include "notation/window_tag.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
@@ -39,6 +40,7 @@ KeyLessonWindow::KeyLessonWindow(const QString& tag, int button_count, bool wide
 
     strip_ = new KeyboardStrip(canvas());
     connect(strip_, &KeyboardStrip::key_clicked, this, [this](int key) { answer(key); });
+    answer_strip_with_played_keys(this, strip_);
 
     make_buttons(button_count);
     const char* captions[] = {"&Help", "&Skip", "Set&up", "&Quit", "&Hi&nt", "&Play", "&MC"};

@@ -5,7 +5,9 @@
 #include <span>
 
 #include "core/key_signatures.h"
+#include "core/midi_answers.h"
 #include "core/notation.h"
+#include "notation/played_keys.h"
 #include "notation/window_tag.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
@@ -69,6 +71,29 @@ KeySignaturesWindow::KeySignaturesWindow(const QString& tag) : DrillWindow(tag) 
     }
     command1_->hide();
     connect(command1_, &QPushButton::clicked, this, [this] { unload(); });
+
+    // A played key is the tonic: in read mode it names the key shown, in display
+    // mode it shows the signature of its key.
+    answer_buttons_with_played_keys(
+        this,
+        [this](int key) {
+            return read_mode_ && !current_key_.empty() &&
+                   played_key_is_tonic(key, tonic_key_number(current_key_, bass_));
+        },
+        [this](int) -> QPushButton* {
+            for (int i = 0; i < 14; ++i)
+                if (key_names_[i] == current_key_) return but[i];
+            return nullptr;
+        },
+        [this](int key) -> QPushButton* {
+            QPushButton* other = nullptr;
+            for (int i = 0; i < 14; ++i) {
+                if (key_names_[i].empty() || (read_mode_ && key_names_[i] == current_key_)) continue;
+                if (played_key_is_tonic(key, tonic_key_number(key_names_[i], bass_))) return but[i];
+                if (!other && read_mode_) other = but[i];
+            }
+            return other;
+        });
 
     label1_ = new QLabel(canvas());
     label1_->setTextFormat(Qt::PlainText);

@@ -2,6 +2,7 @@
 
 
 #include "core/notation.h"
+#include "notation/played_keys.h"
 #include "notation/window_tag.h"
 #include "platform/window_helpers.h"
 #include "settings/setup_dialog.h"
@@ -37,6 +38,9 @@ SightReadWindow::SightReadWindow(const QString& tag) : DrillWindow(tag) {
         connect(but[i], &QPushButton::clicked, this, [this, i] { on_button(i); });
     }
     but[10]->setDefault(true);
+    answer_letters_with_played_keys(
+        this, [this] { return note_.key; }, [this] { return note_.name.empty() ? ' ' : note_.name[0]; },
+        [this](int letter) { return but[letter]; });
 }
 
 void SightReadWindow::first_activate() {

@@ -11,6 +11,7 @@
 
 #include "core/notation.h"
 #include "notation/drill_framework.h"
+#include "notation/played_keys.h"
 #include "platform/canvas.h"
 #include "platform/labels.h"
 #include "platform/message_box.h"
@@ -64,6 +65,9 @@ SightReadDrillWindow::SightReadDrillWindow(bool bass) : QWidget(nullptr, Qt::Win
         but.push_back(b);
     }
     but[11]->setDefault(true);
+    answer_letters_with_played_keys(
+        this, [this] { return note_.key; }, [this] { return note_.name.empty() ? ' ' : note_.name[0]; },
+        [this](int letter) { return but[letter]; });
 
     Command1 = new QPushButton(QStringLiteral("Co&ntinuous"), canvas_);
     QFont f(QStringLiteral("Arial"));

@@ -170,6 +170,14 @@ void AudioEngine::dispatch(const MidiEvent& e) {
     }
 }
 
+void AudioEngine::play_key(int midi_note, bool down) {
+    if (!ready_ || midi_note < 0 || midi_note > 127) return;
+    constexpr int key_channel = 15;
+    std::lock_guard lock(mutex_);
+    if (down) fluid_synth_noteon(synth_, key_channel, midi_note, 100);
+    else fluid_synth_noteoff(synth_, key_channel, midi_note);
+}
+
 void AudioEngine::reset_channels() {
     // A new file starts on a clean device: default sounds and controllers. (A full
     // system reset would bring back notes that were just silenced.)

@@ -52,6 +52,10 @@ public:
     void play_wave(std::shared_ptr<const WaveData> wave);
     void stop_wave();
 
+    // A key played on the MIDI keyboard, sounded at once (piano, a channel of its
+    // own, so files playing meanwhile go on).
+    void play_key(int midi_note, bool down);
+
     int sample_rate() const { return sample_rate_; }
     // Delay between rendering a sample and hearing it (the output's buffering).
     double output_latency() const { return output_latency_; }

@@ -7,6 +7,7 @@
 #include <QSysInfo>
 
 #include "platform/audio_engine.h"
+#include "platform/midi_input.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
@@ -92,7 +93,7 @@ HelpAbout::HelpAbout(QWidget* parent) : QDialog(parent) {
 void HelpAbout::refresh() {
     QString sound = audio_engine().status_line();
     if (sound.isEmpty()) sound = QStringLiteral("Clavenote sound: starting");
-    label3_->setText(sound);
+    label3_->setText(sound + line_break + midi_input().status_line());
 }
 
 void HelpAbout::paintEvent(QPaintEvent* e) {

@@ -29,6 +29,7 @@
 #include "printing/printing.h"
 #include "settings/environment_dialog.h"
 #include "settings/language_dialog.h"
+#include "settings/midi_dialog.h"
 #include "settings/setup_dialog.h"
 #include "settings/user_log.h"
 #include "shell/about_window.h"
@@ -181,6 +182,8 @@ void MainWindow::build_menus() {
             [] { show_language_dialog(); });
     connect(add_item(options, "toggle_sound", QStringLiteral("&Toggle Sound")), &QAction::triggered, this,
             &MainWindow::toggle_sound);
+    connect(add_item(options, "midi_keyboard", QStringLiteral("&MIDI Keyboard")), &QAction::triggered, this,
+            [] { show_midi_dialog(); });
     connect(add_item(options, "user_log", QStringLiteral("&User Log")), &QAction::triggered, this, [this] {
         UserLog log(this);
         run_modal(log);

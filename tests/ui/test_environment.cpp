@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "platform/audio_engine.h"
 #include "platform/canvas.h"
+#include "platform/midi_input.h"
 #include "platform/window_helpers.h"
 #include "settings/environment_dialog.h"
 #include "shell/about_window.h"
@@ -230,7 +231,8 @@ private slots:
         QVERIFY(seen);
         QVERIFY(visible_while_modal);
         QCOMPARE(fx.modals, std::vector<QString>{"About \"CN Quaverly\""});
-        QCOMPARE(seen->sound_label()->text(), sound);
+        // The sound line, then the MIDI keyboard's.
+        QCOMPARE(seen->sound_label()->text(), sound + "\n" + platform::midi_input().status_line());
         QCOMPARE(seen->sound_label()->textFormat(), Qt::PlainText);
         QCOMPARE(seen->name_label()->text(), QString("CN Quaverly 1.0"));
         QVERIFY(seen->system_label()->text().startsWith("Linux " + QSysInfo::kernelVersion()));
