@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-oflb-euterpe
   poppler-utils
+  desktop-file-utils appstream dpkg-dev file groff-base pulseaudio pulseaudio-utils timgm6mb-soundfont
 )
 
 missing=()
