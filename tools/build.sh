@@ -16,6 +16,7 @@ packages=(
   poppler-utils
   clang libclang-rt-14-dev
   librtmidi-dev jackd2
+  desktop-file-utils appstream dpkg-dev file groff-base pulseaudio pulseaudio-utils timgm6mb-soundfont
 )
 
 missing=()

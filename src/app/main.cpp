@@ -1,5 +1,6 @@
 // Clavenote: a music tutor for piano students.
 #include <QApplication>
+#include <cstdio>
 
 #include "platform/canvas.h"
 #include "platform/exit_signals.h"
@@ -7,11 +8,54 @@
 #include "platform/midi_input.h"
 #include "platform/pictures.h"
 #include "platform/single_instance.h"
+#include "shell/command_line.h"
 #include "shell/common_routines.h"
 #include "shell/main_window.h"
 
+namespace {
+
+// Qt's own options, taken by QApplication before the program sees its arguments.
+bool has_qt_option(const QStringList& arguments) {
+    static const QStringList qt_options = {
+        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"),
+        QStringLiteral("qwindowicon"), QStringLiteral("icon"), QStringLiteral("qwindowtitle"),
+        QStringLiteral("title"), QStringLiteral("reverse"), QStringLiteral("session"),
+        QStringLiteral("style"), QStringLiteral("stylesheet"), QStringLiteral("widgetcount"),
+        QStringLiteral("display"), QStringLiteral("name"), QStringLiteral("dialogs"),
+        QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("visual"),
+        QStringLiteral("sync"), QStringLiteral("qmljsdebugger")};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString word = arguments[i];
+        if (!word.startsWith(QLatin1Char('-'))) continue;
+        while (word.startsWith(QLatin1Char('-'))) word.remove(0, 1);
+        if (qt_options.contains(word.section(QLatin1Char('='), 0, 0))) return true;
+    }
+    return false;
+}
+
+// Prints what the command line asked for; true when the program should end now.
+bool handle_command_line(const QStringList& arguments, bool errors_are_final, int& exit_code) {
+    const cn::CommandLineOutcome out = cn::parse_command_line(arguments);
+    if (out.action == cn::CommandLineOutcome::Action::start) return false;
+    if (out.exit_code != 0 && !errors_are_final) return false;
+    std::fputs(out.text.toLocal8Bit().constData(), out.to_stderr ? stderr : stdout);
+    exit_code = out.exit_code;
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // --help and --version work without a display; an option we do not know may still be
+    // one of Qt's own (-platform, -style, ...), so it is judged after Qt has taken those.
+    QStringList raw;
+    for (int i = 0; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+    int exit_code = 0;
+    if (handle_command_line(raw, !has_qt_option(raw), exit_code)) return exit_code;
+
     QApplication app(argc, argv);
+    if (handle_command_line(QApplication::arguments(), true, exit_code)) return exit_code;
     QApplication::setApplicationName(QStringLiteral("clavenote"));
     cn::platform::install_font_substitutes();
 

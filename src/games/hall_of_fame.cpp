@@ -109,6 +109,7 @@ HallOfFameWindow::HallOfFameWindow(QWidget* parent) : QDialog(parent) {
                                                QSize(int(plate_width * density), int(plate_height * density)));
     for (int i = 0; i < 10; ++i) {
         plate[i] = picture_label(canvas_);
+        plate[i]->setAccessibleName(QStringLiteral("Place %1").arg(i + 1));
         if (i == 0) plate[0]->setPixmap(plate_picture);
         auto* l = new QLabel(canvas_);
         l->setTextFormat(Qt::PlainText);
@@ -124,6 +125,8 @@ HallOfFameWindow::HallOfFameWindow(QWidget* parent) : QDialog(parent) {
         Image2[i]->setPixmap(fitted_picture(fame_picture::flag(i), flag_width, flag_height));
         Image2[i]->setCursor(Qt::PointingHandCursor);
         Image2[i]->setToolTip(QString::fromLatin1(flag_names()[i]));
+        Image2[i]->setAccessibleName(QString::fromLatin1(flag_names()[i]));
+        Image2[i]->setAccessibleDescription(QStringLiteral("Flag"));
         Image2[i]->installEventFilter(this);
     }
     flag_pointer = picture_label(canvas_);
@@ -215,6 +218,7 @@ void show_hall_of_fame(HallOfFameWindow& w, int table) {
         c->place(w.plate[i], left, top, plate_width, plate_height);
         c->place(w.Label1[i], left, top + 8, plate_width, label_height);
         w.Label1[i]->setText(QString::fromStdString(hall_of_fame_plate_text(entries[i])));
+        w.plate[i]->setAccessibleDescription(w.Label1[i]->text());
         w.plate[i]->show();
         w.Label1[i]->show();
         w.Label1[i]->raise();

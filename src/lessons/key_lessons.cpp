@@ -1,6 +1,7 @@
 #include "lessons/key_lessons.h"
 
 #include "core/notation.h"
+#include "core/spoken_names.h"
 #include "notation/played_keys.h"
 #include "notation/window_tag.h"
 #include "platform/message_box.h"
@@ -121,6 +122,7 @@ void KeyLessonWindow::choose_next_note() {
 }
 
 void KeyLessonWindow::draw_note() {
+    canvas()->setAccessibleDescription(QString::fromStdString(staff_question_text(bass_, note_.y, note_.name)));
     draw_whole_note(surface(), note_x(note_position_), note_.y, note_.name, colours_.background, colours_.note,
                     colours_.staff, wide_);
 }

@@ -1,6 +1,7 @@
 #include "lessons/sight_read.h"
 
 
+#include "core/spoken_names.h"
 #include "core/notation.h"
 #include "notation/played_keys.h"
 #include "notation/window_tag.h"
@@ -80,6 +81,7 @@ void SightReadWindow::first_activate() {
 }
 
 void SightReadWindow::draw_current_note() {
+    canvas()->setAccessibleDescription(QString::fromStdString(staff_question_text(bass_, note_.y, note_.name)));
     draw_whole_note(surface(), note_x(note_position_), note_.y, "", colours_.background, colours_.note,
                     colours_.staff, false);
 }

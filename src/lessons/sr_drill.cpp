@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/notation.h"
+#include "core/spoken_names.h"
 #include "notation/drill_framework.h"
 #include "notation/played_keys.h"
 #include "platform/canvas.h"
@@ -191,6 +192,7 @@ void SightReadDrillWindow::start() {
 }
 
 void SightReadDrillWindow::draw_current_note() {
+    canvas_->setAccessibleDescription(QString::fromStdString(staff_question_text(bass_, note_.y, note_.name)));
     draw_whole_note_offset(surface(), note_x(note_position_), note_.y, "", colours_.background, colours_.note,
                            colours_.staff, false, 0);
 }

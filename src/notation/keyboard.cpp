@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "core/spoken_names.h"
 #include "core/notes.h"
 #include "platform/canvas.h"
 #include "platform/pictures.h"
@@ -203,6 +204,9 @@ KeyPicture* KeyboardStrip::add_key(int n, int key_number, double x, double y) {
     indices_.push_back(n);
     places_.push_back({k, QRectF(x, y, white ? white_width : black_width, white ? white_height : black_height)});
     k->set_picture(white ? normal_white : normal_black);
+    // A screen reader names the key the student is asked to find.
+    k->setAccessibleName(QString::fromStdString(key_spoken_name(key_number)));
+    k->setAccessibleDescription(white ? QStringLiteral("White piano key") : QStringLiteral("Black piano key"));
     return k;
 }
 

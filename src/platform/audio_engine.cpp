@@ -1,10 +1,12 @@
 #include "platform/audio_engine.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <alsa/asoundlib.h>
 #include <fluidsynth.h>
 
@@ -14,9 +16,16 @@ namespace {
 
 // Frames rendered between two looks at the MIDI events: about 1.5 ms.
 constexpr int event_step = 64;
-// The desktop output: small periods so an answer's sound follows the click at once.
-constexpr int period_size = 256;
+// The desktop output: small periods (256 frames unless the user chose otherwise) so an
+// answer's sound follows the click at once.
 constexpr int periods = 2;
+
+// The outputs the program offers, best first.
+const char* const known_drivers[] = {"pulseaudio", "pipewire", "alsa", "jack"};
+
+void collect_option(void* data, const char*, const char* option) {
+    static_cast<QStringList*>(data)->append(QString::fromLatin1(option));
+}
 
 void quiet_log(int, const char*, void*) {}
 
@@ -45,7 +54,68 @@ QString find_soundfont() {
     return {};
 }
 
-AudioEngine::AudioEngine(Mode mode, int sample_rate) : mode_(mode), sample_rate_(sample_rate) {}
+QStringList AudioEngine::available_drivers() {
+    fluid_settings_t* settings = new_fluid_settings();
+    QStringList compiled_in;
+    fluid_settings_foreach_option(settings, "audio.driver", &compiled_in, collect_option);
+    delete_fluid_settings(settings);
+    QStringList out;
+    for (const char* name : known_drivers)
+        if (compiled_in.contains(QString::fromLatin1(name))) out << QString::fromLatin1(name);
+    return out;
+}
+
+QString AudioEngine::driver_display_name(const QString& driver) {
+    if (driver == QLatin1String("pulseaudio")) return QStringLiteral("PulseAudio");
+    if (driver == QLatin1String("pipewire")) return QStringLiteral("PipeWire");
+    if (driver == QLatin1String("alsa")) return QStringLiteral("ALSA");
+    if (driver == QLatin1String("jack")) return QStringLiteral("JACK");
+    return driver;
+}
+
+bool AudioEngine::soundfont_loads(const QString& path, QString* why) {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, quiet_log, nullptr);
+    const QFileInfo f(path);
+    if (!f.exists() || !f.isFile() || !f.isReadable()) {
+        if (why) *why = QStringLiteral("The file %1 cannot be read.").arg(path);
+        return false;
+    }
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    const bool ok = synth && fluid_synth_sfload(synth, path.toLocal8Bit().constData(), 1) != FLUID_FAILED;
+    if (synth) delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    if (!ok && why) *why = QStringLiteral("The file %1 is not a SoundFont that can be loaded.").arg(path);
+    return ok;
+}
+
+double AudioEngine::latency_ms(int buffer_frames, int sample_rate) {
+    return 1000.0 * buffer_frames * periods / sample_rate;
+}
+
+AudioEngine::AudioEngine(Mode mode, int sample_rate, SoundOptions options)
+    : mode_(mode), sample_rate_(sample_rate), options_(std::move(options)) {}
+
+QString AudioEngine::problem() const {
+    std::lock_guard lock(mutex_);
+    return problem_;
+}
+
+QString AudioEngine::soundfont_in_use() const {
+    std::lock_guard lock(mutex_);
+    return soundfont_used_;
+}
+
+QString AudioEngine::driver_in_use() const {
+    std::lock_guard lock(mutex_);
+    return driver_used_;
+}
+
+void AudioEngine::set_volume(int volume) {
+    if (ready_ && synth_) fluid_synth_set_gain(synth_, std::clamp(volume, 0, 100) / 100.0f);
+}
 
 AudioEngine::~AudioEngine() {
     if (starter_.joinable()) starter_.join();
@@ -81,22 +151,25 @@ void AudioEngine::make_synth() {
         fluid_set_log_function(level, quiet_log, nullptr);
     snd_lib_error_set_handler(quiet_alsa);
 
-    auto set_status = [this](const QString& s) {
+    auto set_status = [this](const QString& s, const QString& problem = {}) {
         std::lock_guard lock(mutex_);
         status_ = QStringLiteral("Clavenote sound: ") + s;
+        problem_ = problem;
     };
-    const QString soundfont = find_soundfont();
+    const QString soundfont = options_.soundfont.isEmpty() ? find_soundfont() : options_.soundfont;
     if (soundfont.isEmpty()) {
         set_status(QStringLiteral("off: no General MIDI SoundFont was found (install the package "
-                                  "fluid-soundfont-gm, or name one in CLAVENOTE_SOUNDFONT)."));
+                                  "fluid-soundfont-gm, or name one in CLAVENOTE_SOUNDFONT)."),
+                   QStringLiteral("No General MIDI SoundFont was found."));
         return;
     }
+    const int period_size = options_.buffer_frames;
 
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", sample_rate_);
     fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     fluid_settings_setint(settings, "synth.polyphony", 128);
-    fluid_settings_setnum(settings, "synth.gain", 0.5);
+    fluid_settings_setnum(settings, "synth.gain", std::clamp(options_.volume, 0, 100) / 100.0);
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
     // No reverb or chorus: "Close" and the next sound cut off at once, with no tail.
     fluid_settings_setint(settings, "synth.reverb.active", 0);
@@ -109,11 +182,16 @@ void AudioEngine::make_synth() {
     if (!synth || fluid_synth_sfload(synth, soundfont.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
         if (synth) delete_fluid_synth(synth);
         delete_fluid_settings(settings);
-        set_status(QStringLiteral("off: the SoundFont %1 could not be loaded.").arg(soundfont));
+        set_status(QStringLiteral("off: the SoundFont %1 could not be loaded.").arg(soundfont),
+                   QStringLiteral("The SoundFont %1 could not be loaded.").arg(QFileInfo(soundfont).fileName()));
         return;
     }
     settings_ = settings;
     synth_ = synth;
+    {
+        std::lock_guard lock(mutex_);
+        soundfont_used_ = soundfont;
+    }
 
     if (mode_ == Mode::offline) {
         set_status(QStringLiteral("SoundFont %1, rendered off line").arg(soundfont));
@@ -121,9 +199,12 @@ void AudioEngine::make_synth() {
         return;
     }
 
-    // The desktop's usual outputs, best first.
+    // The chosen output, or the desktop's usual outputs, best first.
     QString used;
-    for (const char* name : {"pulseaudio", "pipewire", "", "alsa", "sdl2"}) {
+    const QByteArray chosen_driver = options_.driver.toLatin1();
+    std::vector<const char*> candidates = {"pulseaudio", "pipewire", "", "alsa", "sdl2"};
+    if (!chosen_driver.isEmpty()) candidates = {chosen_driver.constData()};
+    for (const char* name : candidates) {
         if (*name) fluid_settings_setstr(settings, "audio.driver", name);
         driver_ = new_fluid_audio_driver2(settings, &AudioEngine::audio_callback, this);
         if (driver_) {
@@ -136,8 +217,19 @@ void AudioEngine::make_synth() {
         }
     }
     if (!driver_) {
-        set_status(QStringLiteral("off: no audio output could be opened (SoundFont %1).").arg(soundfont));
+        if (chosen_driver.isEmpty())
+            set_status(QStringLiteral("off: no audio output could be opened (SoundFont %1).").arg(soundfont),
+                       QStringLiteral("No audio output could be opened."));
+        else
+            set_status(QStringLiteral("off: the audio output %1 could not be opened (SoundFont %2).")
+                           .arg(driver_display_name(options_.driver), soundfont),
+                       QStringLiteral("The audio output %1 could not be opened.")
+                           .arg(driver_display_name(options_.driver)));
         return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        driver_used_ = used;
     }
     output_latency_ = double(period_size) * periods / sample_rate_;
     set_status(QStringLiteral("SoundFont %1, output %2 (%3 frames x %4)")
@@ -285,14 +377,18 @@ void AudioEngine::stop_wave() {
 AudioEngine& audio_engine() {
     auto& e = installed_engine();
     if (!e) {
-        e = std::make_unique<AudioEngine>(AudioEngine::Mode::device);
+        e = std::make_unique<AudioEngine>(AudioEngine::Mode::device, 44100, load_sound_options());
         e->start();
     }
     return *e;
 }
 
 void set_audio_engine(std::unique_ptr<AudioEngine> engine) {
+    // The old engine closes its output before the new one is in place.
+    installed_engine().reset();
     installed_engine() = std::move(engine);
 }
+
+bool has_audio_engine() { return installed_engine() != nullptr; }
 
 }  // namespace cn::platform

@@ -14,6 +14,7 @@
 
 #include "core/midi_sequence.h"
 #include "core/wave.h"
+#include "platform/user_options.h"
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
@@ -27,7 +28,7 @@ public:
         device,   // sound goes to the desktop's audio output
         offline,  // nothing is opened; render() pulls the sound (tests, benchmarks)
     };
-    explicit AudioEngine(Mode mode, int sample_rate = 44100);
+    explicit AudioEngine(Mode mode, int sample_rate = 44100, SoundOptions options = {});
     ~AudioEngine();
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
@@ -40,6 +41,27 @@ public:
     bool can_sound() const { return ready_.load(); }
     // One line saying which SoundFont and output are used, or why there is no sound.
     QString status_line() const;
+    // True once the background start has ended, with or without sound.
+    bool finished_starting() const { return finished_starting_.load(); }
+    // Why there is no sound, in one sentence; empty while starting and when sound works.
+    QString problem() const;
+    const SoundOptions& options() const { return options_; }
+    Mode mode() const { return mode_; }
+    // The SoundFont and output in use (empty until ready).
+    QString soundfont_in_use() const;
+    QString driver_in_use() const;
+    // Changes the volume (0 to 100) at once.
+    void set_volume(int volume);
+
+    // The outputs this machine's FluidSynth offers, of those the program uses
+    // (FluidSynth's names: "pulseaudio", "pipewire", "alsa", "jack").
+    static QStringList available_drivers();
+    // The output's name as a user knows it ("PulseAudio").
+    static QString driver_display_name(const QString& driver);
+    // Loads the SoundFont into a synthesizer of its own; false with the reason when it fails.
+    static bool soundfont_loads(const QString& path, QString* why = nullptr);
+    // The delay that `buffer_frames` adds, in milliseconds (two periods are queued).
+    static double latency_ms(int buffer_frames, int sample_rate = 44100);
 
     // MIDI: starts the sequence from `from_seconds`, cutting off what was playing.
     void play_midi(std::shared_ptr<const MidiSequence> sequence, double from_seconds = 0);
@@ -72,6 +94,10 @@ private:
 
     const Mode mode_;
     const int sample_rate_;
+    const SoundOptions options_;
+    QString problem_;
+    QString soundfont_used_;
+    QString driver_used_;
     std::thread starter_;
     std::atomic<bool> started_{false};
     std::atomic<bool> finished_starting_{false};
@@ -98,8 +124,10 @@ private:
 AudioEngine& audio_engine();
 // Puts another engine in place (tests use an offline one); nullptr removes it.
 void set_audio_engine(std::unique_ptr<AudioEngine> engine);
+// True when an engine is in place (none is made by asking).
+bool has_audio_engine();
 
-// The SoundFont to use: CLAVENOTE_SOUNDFONT, else the system's default General
+// The SoundFont to use when none is chosen: CLAVENOTE_SOUNDFONT, else the system's default General
 // MIDI SoundFont, else a few well-known files. Empty when none is found.
 QString find_soundfont();
 

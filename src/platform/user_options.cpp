@@ -1,11 +1,60 @@
 #include "platform/user_options.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 
 namespace cn::platform {
 
+QString user_options_path() { return user_folder() + QStringLiteral("clavenote.ini"); }
+
 std::unique_ptr<QSettings> user_options() {
-    return std::make_unique<QSettings>(user_folder() + QStringLiteral("clavenote.ini"), QSettings::IniFormat);
+    return std::make_unique<QSettings>(user_options_path(), QSettings::IniFormat);
+}
+
+QVariant user_option(const QString& key, const QVariant& fallback) {
+    return user_options()->value(key, fallback);
+}
+
+bool set_user_option(const QString& key, const QVariant& value, QString* error) {
+    auto s = user_options();
+    s->setValue(key, value);
+    s->sync();
+    if (s->status() != QSettings::NoError) {
+        if (error)
+            *error = QStringLiteral("The options file %1 could not be written.").arg(user_options_path());
+        return false;
+    }
+    return true;
+}
+
+SoundOptions load_sound_options() {
+    auto s = user_options();
+    SoundOptions o;
+    o.soundfont = s->value(QStringLiteral("sound/soundfont")).toString();
+    o.driver = s->value(QStringLiteral("sound/driver")).toString();
+    bool ok = false;
+    const int frames = s->value(QStringLiteral("sound/buffer_frames")).toInt(&ok);
+    // A hand-edited file cannot ask for a buffer the output would refuse.
+    if (ok) o.buffer_frames = std::clamp(frames, 64, 8192);
+    const int volume = s->value(QStringLiteral("sound/volume")).toInt(&ok);
+    if (ok) o.volume = std::clamp(volume, 0, 100);
+    return o;
+}
+
+bool save_sound_options(const SoundOptions& o, QString* error) {
+    auto s = user_options();
+    s->setValue(QStringLiteral("sound/soundfont"), o.soundfont);
+    s->setValue(QStringLiteral("sound/driver"), o.driver);
+    s->setValue(QStringLiteral("sound/buffer_frames"), o.buffer_frames);
+    s->setValue(QStringLiteral("sound/volume"), o.volume);
+    s->sync();
+    if (s->status() != QSettings::NoError) {
+        if (error)
+            *error = QStringLiteral("The sound options could not be saved in %1.").arg(user_options_path());
+        return false;
+    }
+    return true;
 }
 
 MidiOptions load_midi_options() {

@@ -1,15 +1,34 @@
-// Choices kept in "clavenote.ini" in the user folder (an INI file, one group per
-// feature), beside the settings file of fixed layout, which they never touch.
+// The user's options of the newer features, kept apart from the lesson settings
+// ("cnwin.set"): an INI file "clavenote.ini" in the user folder, one group per feature.
 #pragma once
 
 #include <QSettings>
+#include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 
 namespace cn::platform {
 
+// The full path of the options file.
+QString user_options_path();
 // The options file, opened afresh (so a test's user folder is honoured).
 std::unique_ptr<QSettings> user_options();
+// A value by its key ("sound/soundfont"), or `fallback` when it is not set.
+QVariant user_option(const QString& key, const QVariant& fallback = {});
+// Stores a value at once. False (with a plain-language reason) when the file cannot be written.
+bool set_user_option(const QString& key, const QVariant& value, QString* error = nullptr);
+
+// The sound output the user chose under Options > Sound ("sound/...").
+struct SoundOptions {
+    QString soundfont;      // empty: the system's General MIDI SoundFont
+    QString driver;         // FluidSynth's name ("pulseaudio", "alsa", ...); empty: the first that works
+    int buffer_frames = 256;  // frames per period (two periods are queued)
+    int volume = 50;          // 0 to 100
+    friend bool operator==(const SoundOptions&, const SoundOptions&) = default;
+};
+SoundOptions load_sound_options();
+bool save_sound_options(const SoundOptions& options, QString* error = nullptr);
 
 // The MIDI keyboard's choices ("midi/...").
 struct MidiOptions {

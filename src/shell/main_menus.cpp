@@ -41,6 +41,7 @@
 #include "shell/title_pages.h"
 #include "sound/classics.h"
 #include "sound/playback.h"
+#include "sound/sound_dialog.h"
 
 namespace cn {
 
@@ -182,6 +183,10 @@ void MainWindow::build_menus() {
             [] { show_language_dialog(); });
     connect(add_item(options, "toggle_sound", QStringLiteral("&Toggle Sound")), &QAction::triggered, this,
             &MainWindow::toggle_sound);
+    connect(add_item(options, "sound_settings", QStringLiteral("So&und")), &QAction::triggered, this, [this] {
+        show_sound_dialog(this);
+        update_sound_line();
+    });
     connect(add_item(options, "midi_keyboard", QStringLiteral("&MIDI Keyboard")), &QAction::triggered, this,
             [] { show_midi_dialog(); });
     connect(add_item(options, "user_log", QStringLiteral("&User Log")), &QAction::triggered, this, [this] {
@@ -266,6 +271,9 @@ void MainWindow::build_toolbar() {
         b->setMouseTracking(true);
         b->installEventFilter(this);
         b->setObjectName(QStringLiteral("but2_%1").arg(i));
+        const QString tip = QString::fromLatin1(toolbar_buttons[i].tip).trimmed();
+        b->setAccessibleName(tip);
+        b->setAccessibleDescription(QStringLiteral("Toolbar button: %1").arg(tip));
         but2_[i] = b;
         const QString item = QString::fromLatin1(toolbar_buttons[i].item);
         if (QAction* a = items_.value(item)) {

@@ -18,6 +18,7 @@
 #include "core/notes.h"
 #include "core/songs.h"
 #include "core/session_record.h"
+#include "platform/audio_engine.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -182,6 +183,7 @@ void MainWindow::build_start_screen() {
     kill_sound_but_ = new QToolButton(picture1_);
     kill_sound_but_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
     kill_sound_but_->setToolTip(QStringLiteral("Stop the music"));
+    kill_sound_but_->setAccessibleName(QStringLiteral("Stop the music"));
     kill_sound_but_->resize(px(kill_button_width), px(kill_button_height));
     kill_sound_but_->hide();
     connect(kill_sound_but_, &QToolButton::clicked, this, &MainWindow::stop_music_and_title);
@@ -193,6 +195,34 @@ void MainWindow::build_start_screen() {
     title_font.setBold(true);
     label1_->setFont(title_font);
     label1_->hide();
+
+    sound_line_ = new QLabel(picture1_);
+    sound_line_->setObjectName(QStringLiteral("sound_line"));
+    sound_line_->setTextFormat(Qt::PlainText);
+    sound_line_->setStyleSheet(QStringLiteral(
+        "background: #ffffe1; color: #a00000; border: 1px solid #a00000; padding: 3px 8px;"));
+    sound_line_->hide();
+    sound_poll_.setInterval(250);
+    connect(&sound_poll_, &QTimer::timeout, this, &MainWindow::update_sound_line);
+}
+
+void MainWindow::update_sound_line() {
+    platform::AudioEngine& engine = platform::audio_engine();
+    if (!engine.finished_starting()) {
+        if (!sound_poll_.isActive()) sound_poll_.start();
+        return;
+    }
+    sound_poll_.stop();
+    const QString problem = engine.problem();
+    if (problem.isEmpty()) {
+        sound_line_->hide();
+        return;
+    }
+    sound_line_->setText(QStringLiteral("%1 To fix it, open Options > Sound.").arg(problem));
+    sound_line_->setAccessibleName(sound_line_->text());
+    sound_line_->adjustSize();
+    layout_start_screen();
+    sound_line_->show();
 }
 
 QWidget* MainWindow::start_screen() const { return picture1_; }
@@ -271,6 +301,7 @@ void MainWindow::layout_start_screen() {
     combo1_->move(px(((sw - combo_width) - 0.03 * sw) / 2), px((sh - combo_height) / 2));
     label1_->adjustSize();
     label1_->move(px((sw - twips(label1_->width())) / 2), px(image_top + ih + 250));
+    sound_line_->move(px((sw - twips(sound_line_->width())) / 2), px(image_top + ih + 700));
 }
 
 void MainWindow::load() {
@@ -338,6 +369,7 @@ void MainWindow::load() {
     }
     combo1_->setCurrentIndex(0);
     picture1_->setMinimumHeight(0);
+    update_sound_line();
 
     TitlePage title(TitlePage::Kind::start_and_end, nullptr);
     run_modal(title);

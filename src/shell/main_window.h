@@ -62,6 +62,10 @@ public:
     QToolButton* kill_sound_button() const { return kill_sound_but_; }
     QFrame* toolbar() const { return menu_bar_; }
     QLabel* status_line() const { return label3_; }
+    // The start screen's line that says why there is no sound and how to fix it.
+    QLabel* sound_line() const { return sound_line_; }
+    // Shows or hides that line for the sound engine's state (waits while it starts).
+    void update_sound_line();
     QAction* exit_action() const { return exit_action_; }
     // A menu item by its name ("treble_sight_read", "toggle_sound", ...), or null.
     QAction* menu_item(const QString& id) const { return items_.value(id); }
@@ -108,6 +112,8 @@ private:
     QLabel* image1_ = nullptr;
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;
+    QLabel* sound_line_ = nullptr;
+    QTimer sound_poll_;  // looks again until the sound engine has started
     QComboBox* combo1_ = nullptr;
     QToolButton* kill_sound_but_ = nullptr;
     QAction* exit_action_ = nullptr;

@@ -96,6 +96,7 @@ TitlePage::TitlePage(Kind kind, QWidget* parent) : QDialog(parent), kind_(kind) 
     web_button_ = new QToolButton(canvas_);
     web_button_->setIcon(load_picture(QStringLiteral("web_button"), QSize(px(615), px(855))));
     web_button_->setIconSize(QSize(px(615) - 6, px(855) - 6));
+    web_button_->setAccessibleName(QStringLiteral("Visit Web Site"));
     web_button_->setGeometry(px(240), px(5060), px(615), px(855));
     web_button_->setMouseTracking(true);
     web_button_->installEventFilter(this);

@@ -95,6 +95,7 @@ PlayerWindow::PlayerWindow(int song, QWidget* parent) : QDialog(parent), song_(s
     for (const auto& c : controls) {
         auto* b = new QPushButton(style()->standardIcon(c.icon), QString());
         b->setToolTip(QString::fromLatin1(c.tip));
+        b->setAccessibleName(QString::fromLatin1(c.tip));
         b->setObjectName(QString::fromLatin1(c.command));
         const QString command = QString::fromLatin1(c.command);
         connect(b, &QPushButton::clicked, this, [command] {

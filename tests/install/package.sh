@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree, unpacks it into a temporary folder
+# and starts the unpacked program to its title window with nothing but what the
+# package holds: package.sh build_dir version
+set -u
+build=$1
+version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack could not make the package"; }
+deb=$work/out/clavenote_${version}_amd64.deb
+[ -f "$deb" ] || { ls "$work/out"; fail "no $(basename "$deb")"; }
+echo "ok: $(basename "$deb"), $(du -h "$deb" | cut -f1)"
+
+# Dependencies: the linked libraries (computed) and what is only opened at run time.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for needed in libc6 libqt6widgets6 libqt6svg6 libfluidsynth3 libasound2 fluid-soundfont-gm \
+  qt6-qpa-plugins fonts-liberation2 fonts-dejavu-core; do
+  grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
+done
+
+dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
+root=$work/root/usr
+for f in bin/clavenote share/applications/clavenote.desktop \
+  share/metainfo/org.example.clavenote.metainfo.xml share/man/man1/clavenote.1 \
+  share/icons/hicolor/scalable/apps/clavenote.svg share/clavenote/pictures/piano.svg \
+  share/clavenote/cntonlex.htm; do
+  [ -s "$root/$f" ] || fail "the package lacks /usr/$f"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  png=$root/share/icons/hicolor/${size}x${size}/apps/clavenote.png
+  file "$png" | grep -q "PNG image data, $size x $size" || fail "icon ${size}x${size}: $(file "$png")"
+done
+ls "$root"/share/clavenote/*.mid >/dev/null 2>&1 || fail "the package lacks the songs"
+desktop-file-validate "$root/share/applications/clavenote.desktop" || fail "desktop entry not valid"
+appstreamcli validate --no-net --pedantic "$root/share/metainfo/org.example.clavenote.metainfo.xml" ||
+  fail "metainfo not valid"
+warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z "$root/share/man/man1/clavenote.1" 2>&1)
+[ -z "$warnings" ] || fail "manual page: $warnings"
+
+# The unpacked program, started from elsewhere with a fresh user folder and no hint
+# where the build tree is, reaches its title window and ends cleanly.
+mkdir -p "$work/home"
+cd "$work" || exit 1
+env -u CLAVENOTE_DATA_DIR -u CLAVENOTE_SOUNDFONT CLAVENOTE_HOME="$work/home" \
+  CLAVENOTE_EXIT_AFTER_TITLE=1 QT_QPA_PLATFORM=offscreen \
+  timeout 120 "$root/bin/clavenote" >"$work/run.log" 2>&1
+code=$?
+cat "$work/run.log"
+[ "$code" = 0 ] || fail "the unpacked program ended with $code before or instead of its title window"
+"$root/bin/clavenote" --version | grep -qx "clavenote $version" || fail "--version of the unpacked program"
+echo "ok: the unpacked program reached its title window"
