@@ -3,6 +3,7 @@
 
 #include "core/notation.h"
 #include "notation/window_tag.h"
+#include "platform/answer_keys.h"
 #include "platform/window_helpers.h"
 #include "settings/setup_dialog.h"
 #include "shell/help_form.h"
@@ -37,6 +38,8 @@ SightReadWindow::SightReadWindow(const QString& tag) : DrillWindow(tag) {
         connect(but[i], &QPushButton::clicked, this, [this, i] { on_button(i); });
     }
     but[10]->setDefault(true);
+    // The keys A to G (and Alt with them) answer while the window is in front.
+    new AnswerKeys(*this, [this](int letter, bool) -> QWidget* { return but[letter]; });
 }
 
 void SightReadWindow::first_activate() {
@@ -47,7 +50,7 @@ void SightReadWindow::first_activate() {
             canvas()->place(but[i], 325 * (i + 1) + 1000 * i, 4680, 1000, 500);
             std::string name(1, char('A' + i));
             to_display_name(name, session().note_names);
-            but[i]->setText(QStringLiteral("&") + QString::fromStdString(name));
+            but[i]->setText(answer_caption(i, name));
         } else {
             canvas()->place(but[i], 960 * (i - 6) + 1200 * i - 8400, 5400, 1200, 500);
         }

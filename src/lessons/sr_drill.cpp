@@ -11,6 +11,7 @@
 
 #include "core/notation.h"
 #include "notation/drill_framework.h"
+#include "platform/answer_keys.h"
 #include "platform/canvas.h"
 #include "platform/labels.h"
 #include "platform/message_box.h"
@@ -58,12 +59,13 @@ SightReadDrillWindow::SightReadDrillWindow(bool bass) : QWidget(nullptr, Qt::Win
         f.setBold(true);
         f.setPointSizeF(i < 7 ? 34.5 : 12);
         b->setFont(f);
-        if (i < 7) b->setStyle(letter_button_style());
         b->hide();
         connect(b, &QPushButton::clicked, this, [this, i] { on_button(i); });
         but.push_back(b);
     }
     but[11]->setDefault(true);
+    // The keys A to G (and Alt with them) answer while the drill is in front.
+    new AnswerKeys(*this, [this](int letter, bool) -> QWidget* { return but[letter]; });
 
     Command1 = new QPushButton(QStringLiteral("Co&ntinuous"), canvas_);
     QFont f(QStringLiteral("Arial"));
@@ -124,7 +126,7 @@ void SightReadDrillWindow::lay_out() {
         c->place(but[i], 1375 * i + 40, 4680, 1295, 1000);
         std::string name(1, char('A' + i));
         to_display_name(name, session().note_names);
-        but[i]->setText(QStringLiteral("&") + QString::fromStdString(name));
+        but[i]->setText(answer_caption(i, name));
     }
     // Quit, Skip, Setup, Help and Reset along the bottom, then the mode switch.
     const int lefts[5] = {120, 1440, 2760, 3960, 5280};
@@ -173,6 +175,7 @@ void SightReadDrillWindow::start() {
     setWindowTitle(caption());
     countdown_ = 121;
     score_ = 0;
+    answered_ = 0;
     note_position_ = 1;
     bottom_line_.clear();
     s.clear();
@@ -257,6 +260,7 @@ void SightReadDrillWindow::resume_timer(bool was_running) {
 void SightReadDrillWindow::on_button(int index) {
     if (index <= 6) {
         count_attempt(bass_);
+        ++answered_;
         if (char('A' + index) != note_.name[0]) {
             QApplication::beep();
             return;
@@ -266,6 +270,7 @@ void SightReadDrillWindow::on_button(int index) {
         advance();
     } else if (index == 8) {
         count_attempt(bass_);
+        ++answered_;
         advance();
     } else if (index == 7) {
         const bool running = pause_timer();
@@ -295,7 +300,8 @@ void SightReadDrillWindow::quit() {
         resume_timer(running);
         return;
     }
-    // Continuous mode keeps no score, so there is nothing to report.
+    // Continuous mode answers nothing, so it has no score to report; a timed
+    // run left for it was reported at the switch.
     if (!continuous_) report_best_score(score_, bass_);
     end_drill();
 }
@@ -334,6 +340,13 @@ void SightReadDrillWindow::end_drill() {
 }
 
 void SightReadDrillWindow::switch_mode() {
+    // Leaving the timed drill ends its run: the notes answered in it are
+    // reported as at Quit (not when none was answered), before continuous mode
+    // starts afresh.
+    if (!continuous_ && answered_ > 0) {
+        Timer1.stop();
+        report_best_score(score_, bass_);
+    }
     continuous_ = !continuous_;
     surface().clear();
     start();
