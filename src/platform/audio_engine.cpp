@@ -76,6 +76,11 @@ QString AudioEngine::status_line() const {
     return status_;
 }
 
+QString AudioEngine::off_reason() const {
+    std::lock_guard lock(mutex_);
+    return off_reason_;
+}
+
 void AudioEngine::make_synth() {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, quiet_log, nullptr);
@@ -85,10 +90,16 @@ void AudioEngine::make_synth() {
         std::lock_guard lock(mutex_);
         status_ = QStringLiteral("Clavenote sound: ") + s;
     };
+    // The reason in short for the student, and with its details for the status line.
+    auto set_off = [this](const QString& reason, const QString& details) {
+        std::lock_guard lock(mutex_);
+        off_reason_ = reason;
+        status_ = QStringLiteral("Clavenote sound: off: ") + reason + details + QLatin1Char('.');
+    };
     const QString soundfont = find_soundfont();
     if (soundfont.isEmpty()) {
-        set_status(QStringLiteral("off: no General MIDI SoundFont was found (install the package "
-                                  "fluid-soundfont-gm, or name one in CLAVENOTE_SOUNDFONT)."));
+        set_off(QStringLiteral("no General MIDI SoundFont was found"),
+                QStringLiteral(" (install the package fluid-soundfont-gm, or name one in CLAVENOTE_SOUNDFONT)"));
         return;
     }
 
@@ -109,7 +120,7 @@ void AudioEngine::make_synth() {
     if (!synth || fluid_synth_sfload(synth, soundfont.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
         if (synth) delete_fluid_synth(synth);
         delete_fluid_settings(settings);
-        set_status(QStringLiteral("off: the SoundFont %1 could not be loaded.").arg(soundfont));
+        set_off(QStringLiteral("the SoundFont %1 could not be loaded").arg(soundfont), QString());
         return;
     }
     settings_ = settings;
@@ -136,7 +147,7 @@ void AudioEngine::make_synth() {
         }
     }
     if (!driver_) {
-        set_status(QStringLiteral("off: no audio output could be opened (SoundFont %1).").arg(soundfont));
+        set_off(QStringLiteral("no audio output could be opened"), QStringLiteral(" (SoundFont %1)").arg(soundfont));
         return;
     }
     output_latency_ = double(period_size) * periods / sample_rate_;

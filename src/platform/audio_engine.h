@@ -40,6 +40,12 @@ public:
     bool can_sound() const { return ready_.load(); }
     // One line saying which SoundFont and output are used, or why there is no sound.
     QString status_line() const;
+    // True once start() has been called, and once it has ended (with sound or without).
+    bool started() const { return started_.load(); }
+    bool finished_starting() const { return finished_starting_.load(); }
+    // Why no sound can be made, in a few words ("no audio output could be
+    // opened"); empty until the start has ended, and when sound works.
+    QString off_reason() const;
 
     // MIDI: starts the sequence from `from_seconds`, cutting off what was playing.
     void play_midi(std::shared_ptr<const MidiSequence> sequence, double from_seconds = 0);
@@ -74,6 +80,7 @@ private:
     std::atomic<bool> ready_{false};
     double output_latency_ = 0;
     QString status_;
+    QString off_reason_;
 
     struct _fluid_hashtable_t* settings_ = nullptr;
     struct _fluid_synth_t* synth_ = nullptr;
