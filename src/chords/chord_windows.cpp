@@ -11,6 +11,7 @@
 #include "core/notes.h"
 #include "notation/played_keys.h"
 #include "notation/window_tag.h"
+#include "platform/answer_keys.h"
 #include "platform/canvas.h"
 #include "platform/midi_input.h"
 #include "platform/window_helpers.h"
@@ -459,7 +460,7 @@ void ChordDictionaryWindow::mark_inversion(int top, int inversion) {
         KeyPicture* label = strip_->help(position);
         state.saved_captions.push_back(label ? label->text() : QString());
         state.marked.push_back(position);
-        const std::string caption = letter_display_name(note.name[0]) + std::string(accidental_of(note.name));
+        const std::string caption = display_name_of(note.name, session().note_names);
         mark_key(*strip_, position, QString::fromStdString(caption));
     }
     if (app_settings().optional_sound) {
@@ -547,6 +548,8 @@ ChordReadWindow::ChordReadWindow(const QString& tag) : ChordWindow(tag, QStringL
     select_type(0);
     // The chord's name would give the answer away.
     Label2[4]->setVisible(false);
+    // The keys A to G (and Alt with them) name the root while the window is in front.
+    new AnswerKeys(*this, [this](int letter, bool) -> QWidget* { return but[letter]; });
 }
 
 bool ChordReadWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -566,7 +569,7 @@ void ChordReadWindow::first_activate() {
     set_chord_scale(surface());
     for (int i = 0; i < 7; ++i) {
         answer_values_[i] = but[i]->text().mid(1).toStdString();
-        but[i]->setText(QStringLiteral("&") + QString::fromStdString(letter_display_name(char('A' + i))));
+        but[i]->setText(answer_caption(i, letter_display_name(char('A' + i))));
         place(but[i], (i + 1) * 19 + 70 * i, 365, 75, 35, 12);
     }
     for (int i = 7; i <= 9; ++i) place(but[i], 92 + 182 * (i - 7), 415, 90, 26, 10);
@@ -645,8 +648,8 @@ void ChordReadWindow::label_chord_buttons() {
         const char letter = char('A' + i);
         const std::string accidental = !flats ? "" : (letter == 'C' || letter == 'F') ? "#" : "b";
         answer_values_[i] = std::string(1, letter) + accidental + suffix;
-        const std::string caption = letter_display_name(letter) + accidental + suffix;
-        but[i]->setText(QStringLiteral("&") + QString::fromStdString(caption));
+        const std::string caption = display_name_of(answer_values_[i], session().note_names);
+        but[i]->setText(answer_caption(i, caption));
     }
 }
 

@@ -217,10 +217,8 @@ void draw_chord_note(Surface& s, double x, int y, const std::string& name, const
     }
 
     if (show_name && !name.empty()) {
-        std::string letter(1, name[0]);
-        to_display_name(letter, names);
         s.set_current(x - 8, y - 13);
-        s.print(letter);
+        s.print(display_name_of(name, names));
     }
 }
 

@@ -165,7 +165,13 @@ void to_display_name(std::string& name, const NoteNames& names) {
     if (name.empty()) return;
     const char c = name[0];
     if (c < 'A' || c > 'G') return;
-    name = names.display[static_cast<std::size_t>(c - 'A')];
+    name.replace(0, 1, names.display[static_cast<std::size_t>(c - 'A')]);
+}
+
+std::string display_name_of(std::string_view spelled, const NoteNames& names) {
+    std::string name(spelled);
+    to_display_name(name, names);
+    return name;
 }
 
 }  // namespace cn

@@ -61,8 +61,11 @@ struct NoteNames {
 // An unknown language leaves the names as they are.
 void build_note_names(int note_language, const std::array<std::string, 8>& user_note_names,
                       NoteNames& names);
-// Replaces a spelled name by the display name of its first letter; a text that
-// does not begin with A to G stays as it is.
+// Turns a spelled name into the name shown to the student: the display name of
+// its letter followed by its accidental as written ("F#" is "Fa#" with Do Re Mi
+// names, "Bb" stays "Bb" with letters). A text that does not begin with A to G
+// stays as it is. Answers are still checked by the letter alone.
 void to_display_name(std::string& name, const NoteNames& names);
+std::string display_name_of(std::string_view spelled, const NoteNames& names);
 
 }  // namespace cn

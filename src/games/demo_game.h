@@ -57,6 +57,9 @@ public:
     void deactivate() override;
     bool query_unload() override;
     void draw_own_labels() override;
+    // The keys A to G answer with the letter labels.
+    QWidget* letter_control(int letter) override { return alphabet[letter]; }
+    void press_letter(QWidget*, int letter) override { label_clicked(letter); }
 
 protected:
     void first_activate() override;

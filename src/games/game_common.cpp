@@ -16,6 +16,7 @@
 #include "games/demo_game.h"
 #include "games/hall_of_fame.h"
 #include "games/note_game.h"
+#include "platform/answer_keys.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
@@ -112,6 +113,15 @@ GameWindow::GameWindow(const QString& tag, int background, bool bass)
     // Our pictures grow with the window, so the notes need no nudge for the
     // screen size (that offset centred fixed-size pictures on a larger screen).
     resolution_offset = 0;
+
+    // The keys A to G answer while the game is in front.
+    new AnswerKeys(
+        *this, [this](int letter, bool) { return letter_control(letter); }, true,
+        [this](QWidget* control, int letter) { press_letter(control, letter); });
+}
+
+void GameWindow::press_letter(QWidget* control, int) {
+    if (auto* b = qobject_cast<QPushButton*>(control)) b->click();
 }
 
 void GameWindow::move_rocket(int left, int top) {
@@ -412,7 +422,7 @@ void layout_game_window(GameWindow& w, int answer_top, int command_top, int last
             c->place(w.but[i], 19 * (i + 1) + 70 * i, answer_top, 70, 35);
             std::string name(1, char('A' + i));
             to_display_name(name, session().note_names);
-            w.but[i]->setText(QStringLiteral("&") + QString::fromStdString(name));
+            w.but[i]->setText(answer_caption(i, name));
         } else if (i <= 10) {
             c->place(w.but[i], 24 * (i - 6) + 80 * (i - 7) + 100, command_top, 80, 35);
         }

@@ -72,6 +72,10 @@ public:
 
     // Everything drawn on the window: staff, clef and labels (after a flash or a resize).
     void redraw() override;
+    // The control that answers a letter (0 = A .. 6 = G) from the keyboard, and
+    // how it is pressed: the letter buttons, clicked.
+    virtual QWidget* letter_control(int letter) { return but[letter]; }
+    virtual void press_letter(QWidget* control, int letter);
     // Called by redraw for a game's own drawing.
     virtual void draw_own_labels() {}
 

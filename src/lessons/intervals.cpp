@@ -81,6 +81,7 @@ void IntervalsWindow::first_activate() {
     load_faces(*this);
     redraw_page();
     show_normal_pointer();
+    sound_off_ = tell_when_sound_off();
 }
 
 void IntervalsWindow::activate() {
@@ -239,7 +240,10 @@ void IntervalsWindow::answer(int index) {
     }
     if (!has_question_) return;
     if (interval_types[interval].caption != interval_types[question_.type].caption) {
-        signal_wrong_answer(*this);
+        // An ear test that cannot be heard is guessed: a wrong guess only
+        // takes its button away until the next question.
+        if (sound_off_ && mode_ == Mode::ear_test) but[index]->setEnabled(false);
+        else signal_wrong_answer(*this);
         return;
     }
     if (mode_ == Mode::ear_test) {

@@ -26,6 +26,8 @@ public:
     // State, for tests.
     Mode mode() const { return mode_; }
     bool has_question() const { return has_question_; }
+    // True when the lesson opened with no sound to be heard.
+    bool sound_off() const { return sound_off_; }
     const IntervalQuestion& question() const { return question_; }
     QString question_caption() const { return QString::fromLatin1(interval_types[question_.type].caption); }
     // The interval of each shown answer button, in button order.
@@ -64,6 +66,7 @@ private:
     std::vector<int> asked_;
     IntervalQuestion question_;
     bool has_question_ = false;
+    bool sound_off_ = false;
     // What the page shows besides staff, clef and title, for redrawing it.
     enum class Shown { nothing, first_note, both_notes, both_with_letters };
     Shown shown_ = Shown::nothing;

@@ -135,22 +135,23 @@ void KeyLessonWindow::show_help() {
 }
 
 void KeyLessonWindow::answer(int index) {
+    const bool counted = counts_answers();
     if (index >= 11) {
         if (finished()) return;  // the session is over: keys only sound their press
-        count_attempt(bass_);
+        if (counted) count_attempt(bass_);
         if (index != note_.key) {
             wrong_key(index);
-            signal_wrong_answer(*this);
+            if (counted) signal_wrong_answer(*this);
             return;
         }
-        count_correct(bass_);
+        if (counted) count_correct(bass_);
         reveal();
         return;
     }
     if (handle_button(index)) return;
     switch (index) {
     case skip:
-        count_attempt(bass_);
+        if (counted) count_attempt(bass_);
         reveal();
         break;
     case setup: show_setup_dialog(); break;
@@ -267,8 +268,13 @@ void NoteIdWindow::lay_out_buttons() {
 }
 
 void NoteIdWindow::first_note() {
-    MiddleCWindow reference(this);
-    run_modal(reference);
+    // Without sound the student is told so once; the middle C that nobody would
+    // hear is not offered.
+    sound_off_ = tell_when_sound_off();
+    if (!sound_off_) {
+        MiddleCWindow reference(this);
+        run_modal(reference);
+    }
     play_note(note_.key);
     put_question(1635 + 240);
 }

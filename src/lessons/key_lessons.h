@@ -40,6 +40,9 @@ protected:
     virtual void after_last_line() {}
     virtual void next_note() = 0;               // the note after a reveal
     virtual bool draws_note_before_answer() const { return true; }
+    // False while the answers are guesses (an ear test with no sound): they are
+    // then neither counted nor shown as wrong.
+    virtual bool counts_answers() const { return true; }
 
     void place_button(int i, double left, double top);
     void choose_next_note();
@@ -91,6 +94,8 @@ public:
     QLabel* hint_down() const { return hint_down_; }
     QLabel* question() const { return question_; }
     int last_wrong_key() const { return last_wrong_key_; }
+    // True when the lesson opened with no sound to be heard.
+    bool sound_off() const { return sound_off_; }
 
 protected:
     QString lesson_name() const override { return QStringLiteral("Note Identification"); }
@@ -102,6 +107,7 @@ protected:
     void after_last_line() override;
     void next_note() override;
     bool draws_note_before_answer() const override { return false; }
+    bool counts_answers() const override { return !sound_off_; }
 
 private:
     void play_note(int key);
@@ -113,6 +119,7 @@ private:
     QLabel* question_;
     QTimer question_timer_;
     int last_wrong_key_ = 0;
+    bool sound_off_ = false;
 };
 
 }  // namespace cn

@@ -9,6 +9,7 @@
 #include "core/notation.h"
 #include "notation/played_keys.h"
 #include "notation/window_tag.h"
+#include "platform/answer_keys.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
@@ -105,6 +106,11 @@ KeySignaturesWindow::KeySignaturesWindow(const QString& tag) : DrillWindow(tag) 
     label1_->setFont(title_font);
     label1_->hide();
 
+    // The keys A to G answer with the key of that letter, Shift with a letter
+    // with the key beside it that carries a sharp or a flat (Bb, C#m). Alt with
+    // a letter stays with the buttons' own shortcuts ("&Display").
+    new AnswerKeys(
+        *this, [this](int letter, bool shifted) -> QWidget* { return but[2 * letter + (shifted ? 1 : 0)]; }, false);
 }
 
 void KeySignaturesWindow::lay_out() {

@@ -161,6 +161,7 @@ void RhythmWindow::first_activate() {
     show_buttons(0, quit, *this);
     time_frame->show();
     show_normal_pointer();
+    sound_off_ = tell_when_sound_off();
 }
 
 void RhythmWindow::redraw() {
@@ -249,7 +250,10 @@ void RhythmWindow::set_choosing(bool choosing) {
 
 void RhythmWindow::selection(int k) {
     if (k != answer_row_) {
-        signal_wrong_answer(*this);
+        // Without sound the rhythm is guessed: a wrong guess only takes its
+        // selection away until the next rhythm.
+        if (sound_off_) but[k]->setEnabled(false);
+        else signal_wrong_answer(*this);
         return;
     }
     right_answer();

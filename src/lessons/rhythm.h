@@ -41,6 +41,8 @@ public:
     int position() const { return position_; }
     int lines_done() const { return lines_done_; }
     bool finished() const { return treble_finished_; }
+    // True when the lesson opened with no sound to be heard.
+    bool sound_off() const { return sound_off_; }
     // How many bar lines row r shows.
     int bar_lines_shown(int r) const;
 
@@ -67,6 +69,7 @@ private:
 
     int measure_length_ = 4;
     int answer_row_ = 0;
+    bool sound_off_ = false;
     std::array<int, 4> row_patterns_{};
     QString answer_file_;
     int position_ = 1;

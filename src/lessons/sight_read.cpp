@@ -5,6 +5,7 @@
 #include "core/notation.h"
 #include "notation/played_keys.h"
 #include "notation/window_tag.h"
+#include "platform/answer_keys.h"
 #include "platform/window_helpers.h"
 #include "settings/setup_dialog.h"
 #include "shell/help_form.h"
@@ -42,6 +43,8 @@ SightReadWindow::SightReadWindow(const QString& tag) : DrillWindow(tag) {
     answer_letters_with_played_keys(
         this, [this] { return note_.key; }, [this] { return note_.name.empty() ? ' ' : note_.name[0]; },
         [this](int letter) { return but[letter]; });
+    // The keys A to G (and Alt with them) answer while the window is in front.
+    new AnswerKeys(*this, [this](int letter, bool) -> QWidget* { return but[letter]; });
 }
 
 void SightReadWindow::first_activate() {
@@ -52,7 +55,7 @@ void SightReadWindow::first_activate() {
             canvas()->place(but[i], 325 * (i + 1) + 1000 * i, 4680, 1000, 500);
             std::string name(1, char('A' + i));
             to_display_name(name, session().note_names);
-            but[i]->setText(QStringLiteral("&") + QString::fromStdString(name));
+            but[i]->setText(answer_caption(i, name));
         } else {
             canvas()->place(but[i], 960 * (i - 6) + 1200 * i - 8400, 5400, 1200, 500);
         }

@@ -13,6 +13,7 @@
 #include "core/spoken_names.h"
 #include "notation/drill_framework.h"
 #include "notation/played_keys.h"
+#include "platform/answer_keys.h"
 #include "platform/canvas.h"
 #include "platform/labels.h"
 #include "platform/message_box.h"
@@ -60,7 +61,6 @@ SightReadDrillWindow::SightReadDrillWindow(bool bass) : QWidget(nullptr, Qt::Win
         f.setBold(true);
         f.setPointSizeF(i < 7 ? 34.5 : 12);
         b->setFont(f);
-        if (i < 7) b->setStyle(letter_button_style());
         b->hide();
         connect(b, &QPushButton::clicked, this, [this, i] { on_button(i); });
         but.push_back(b);
@@ -69,6 +69,8 @@ SightReadDrillWindow::SightReadDrillWindow(bool bass) : QWidget(nullptr, Qt::Win
     answer_letters_with_played_keys(
         this, [this] { return note_.key; }, [this] { return note_.name.empty() ? ' ' : note_.name[0]; },
         [this](int letter) { return but[letter]; });
+    // The keys A to G (and Alt with them) answer while the drill is in front.
+    new AnswerKeys(*this, [this](int letter, bool) -> QWidget* { return but[letter]; });
 
     Command1 = new QPushButton(QStringLiteral("Co&ntinuous"), canvas_);
     QFont f(QStringLiteral("Arial"));
@@ -129,7 +131,7 @@ void SightReadDrillWindow::lay_out() {
         c->place(but[i], 1375 * i + 40, 4680, 1295, 1000);
         std::string name(1, char('A' + i));
         to_display_name(name, session().note_names);
-        but[i]->setText(QStringLiteral("&") + QString::fromStdString(name));
+        but[i]->setText(answer_caption(i, name));
     }
     // Quit, Skip, Setup, Help and Reset along the bottom, then the mode switch.
     const int lefts[5] = {120, 1440, 2760, 3960, 5280};
@@ -178,6 +180,7 @@ void SightReadDrillWindow::start() {
     setWindowTitle(caption());
     countdown_ = 121;
     score_ = 0;
+    answered_ = 0;
     note_position_ = 1;
     bottom_line_.clear();
     s.clear();
@@ -263,6 +266,7 @@ void SightReadDrillWindow::resume_timer(bool was_running) {
 void SightReadDrillWindow::on_button(int index) {
     if (index <= 6) {
         count_attempt(bass_);
+        ++answered_;
         if (char('A' + index) != note_.name[0]) {
             QApplication::beep();
             return;
@@ -272,6 +276,7 @@ void SightReadDrillWindow::on_button(int index) {
         advance();
     } else if (index == 8) {
         count_attempt(bass_);
+        ++answered_;
         advance();
     } else if (index == 7) {
         const bool running = pause_timer();
@@ -301,7 +306,8 @@ void SightReadDrillWindow::quit() {
         resume_timer(running);
         return;
     }
-    // Continuous mode keeps no score, so there is nothing to report.
+    // Continuous mode answers nothing, so it has no score to report; a timed
+    // run left for it was reported at the switch.
     if (!continuous_) report_best_score(score_, bass_);
     end_drill();
 }
@@ -340,6 +346,13 @@ void SightReadDrillWindow::end_drill() {
 }
 
 void SightReadDrillWindow::switch_mode() {
+    // Leaving the timed drill ends its run: the notes answered in it are
+    // reported as at Quit (not when none was answered), before continuous mode
+    // starts afresh.
+    if (!continuous_ && answered_ > 0) {
+        Timer1.stop();
+        report_best_score(score_, bass_);
+    }
     continuous_ = !continuous_;
     surface().clear();
     start();

@@ -88,6 +88,7 @@ private:
     bool continuous_ = false;
     int countdown_ = 121;
     int score_ = 0;
+    int answered_ = 0;  // notes answered or skipped in this run
     int note_position_ = 1;
     ChosenNote note_;
     ActivityColours colours_;

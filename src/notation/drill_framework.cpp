@@ -256,6 +256,24 @@ void print_note_name(DrillWindow& w, double x, double y, const std::string& spel
     s.print(name);
 }
 
+QString answer_caption(int letter, const std::string& shown) {
+    QString name = QString::fromStdString(shown);
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (!name.isEmpty() && name.front().toUpper() == QLatin1Char(char('A' + letter))) name.prepend(QLatin1Char('&'));
+    return name;
+}
+
+QString sound_off_notice(const QString& reason) {
+    return QStringLiteral("Sound is off: ") + reason + QStringLiteral(" \u2014 this lesson needs sound.");
+}
+
+bool tell_when_sound_off() {
+    const QString reason = sound_off_reason();
+    if (reason.isEmpty()) return false;
+    message_box(sound_off_notice(reason), Buttons::ok, Icon::information);
+    return true;
+}
+
 void show_buttons(int first, int last, DrillWindow& w) {
     for (int i = first; i <= last; ++i) w.but[i]->setVisible(true);
 }

@@ -73,6 +73,19 @@ int confirm_quit(const QString& activity);
 void confirm_window_quit(bool& cancel, const QString& activity);
 void report_best_score(int score, bool bass);
 void show_buttons(int first, int last, DrillWindow& w);
+// The caption of the answer button of a letter (0 = A .. 6 = G) from the name
+// shown for it. The keys A to G answer whatever the names are, so the name's
+// first character is underlined (the "&" mnemonic) only when it is that letter:
+// "&C#m", "&d4", but "Do" (an underlined D would point at the key of Ré).
+QString answer_caption(int letter, const std::string& shown);
+
+// For a lesson that is heard (an ear test), as it opens: when no sound can be
+// made, tells the student so, with the reason, and gives back true. The lesson
+// then counts no wrong answer of its ear test: a guess is not a mistake.
+bool tell_when_sound_off();
+// The notice itself, for a reason ("no audio output could be opened").
+QString sound_off_notice(const QString& reason);
+
 // Writes a note's name (in the note-name language) with its top left at (x, y),
 // in the window's font: its width in twips x 0.00177 points.
 void print_note_name(DrillWindow& w, double x, double y, const std::string& spelled, int colour);

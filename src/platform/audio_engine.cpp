@@ -146,6 +146,11 @@ QString AudioEngine::status_line() const {
     return status_;
 }
 
+QString AudioEngine::off_reason() const {
+    std::lock_guard lock(mutex_);
+    return off_reason_;
+}
+
 void AudioEngine::make_synth() {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, quiet_log, nullptr);
@@ -156,11 +161,18 @@ void AudioEngine::make_synth() {
         status_ = QStringLiteral("Clavenote sound: ") + s;
         problem_ = problem;
     };
+    // Sound is off: the reason in a few words (for the lessons' notice), in one
+    // sentence (for the start screen) and with its details (for the status line).
+    auto set_off = [this](const QString& reason, const QString& details) {
+        std::lock_guard lock(mutex_);
+        off_reason_ = reason;
+        problem_ = reason.left(1).toUpper() + reason.mid(1) + QLatin1Char('.');
+        status_ = QStringLiteral("Clavenote sound: off: ") + reason + details + QLatin1Char('.');
+    };
     const QString soundfont = options_.soundfont.isEmpty() ? find_soundfont() : options_.soundfont;
     if (soundfont.isEmpty()) {
-        set_status(QStringLiteral("off: no General MIDI SoundFont was found (install the package "
-                                  "fluid-soundfont-gm, or name one in CLAVENOTE_SOUNDFONT)."),
-                   QStringLiteral("No General MIDI SoundFont was found."));
+        set_off(QStringLiteral("no General MIDI SoundFont was found"),
+                QStringLiteral(" (install the package fluid-soundfont-gm, or name one in CLAVENOTE_SOUNDFONT)"));
         return;
     }
     const int period_size = options_.buffer_frames;
@@ -182,8 +194,8 @@ void AudioEngine::make_synth() {
     if (!synth || fluid_synth_sfload(synth, soundfont.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
         if (synth) delete_fluid_synth(synth);
         delete_fluid_settings(settings);
-        set_status(QStringLiteral("off: the SoundFont %1 could not be loaded.").arg(soundfont),
-                   QStringLiteral("The SoundFont %1 could not be loaded.").arg(QFileInfo(soundfont).fileName()));
+        set_off(QStringLiteral("the SoundFont %1 could not be loaded").arg(QFileInfo(soundfont).fileName()),
+                QStringLiteral(" (%1)").arg(soundfont));
         return;
     }
     settings_ = settings;
@@ -218,13 +230,10 @@ void AudioEngine::make_synth() {
     }
     if (!driver_) {
         if (chosen_driver.isEmpty())
-            set_status(QStringLiteral("off: no audio output could be opened (SoundFont %1).").arg(soundfont),
-                       QStringLiteral("No audio output could be opened."));
+            set_off(QStringLiteral("no audio output could be opened"), QStringLiteral(" (SoundFont %1)").arg(soundfont));
         else
-            set_status(QStringLiteral("off: the audio output %1 could not be opened (SoundFont %2).")
-                           .arg(driver_display_name(options_.driver), soundfont),
-                       QStringLiteral("The audio output %1 could not be opened.")
-                           .arg(driver_display_name(options_.driver)));
+            set_off(QStringLiteral("the audio output %1 could not be opened").arg(driver_display_name(options_.driver)),
+                    QStringLiteral(" (SoundFont %1)").arg(soundfont));
         return;
     }
     {

@@ -41,10 +41,13 @@ public:
     bool can_sound() const { return ready_.load(); }
     // One line saying which SoundFont and output are used, or why there is no sound.
     QString status_line() const;
-    // True once the background start has ended, with or without sound.
+    // True once start() has been called, and once it has ended (with sound or without).
+    bool started() const { return started_.load(); }
     bool finished_starting() const { return finished_starting_.load(); }
     // Why there is no sound, in one sentence; empty while starting and when sound works.
     QString problem() const;
+    // The same in a few words ("no audio output could be opened"), for the lessons' notice.
+    QString off_reason() const;
     const SoundOptions& options() const { return options_; }
     Mode mode() const { return mode_; }
     // The SoundFont and output in use (empty until ready).
@@ -104,6 +107,7 @@ private:
     std::atomic<bool> ready_{false};
     double output_latency_ = 0;
     QString status_;
+    QString off_reason_;
 
     struct _fluid_hashtable_t* settings_ = nullptr;
     struct _fluid_synth_t* synth_ = nullptr;

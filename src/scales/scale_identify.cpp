@@ -96,6 +96,7 @@ void ScaleIdentifyWindow::first_activate() {
     for (QPushButton* b : but2) b->show();
     show_buttons(0, 3, *this);
     show_normal_pointer();
+    sound_off_ = tell_when_sound_off();
 }
 
 void ScaleIdentifyWindow::activate() {
@@ -119,7 +120,10 @@ void ScaleIdentifyWindow::repeat_scale() { play_midi(QStringLiteral("midi_tmp\\s
 
 void ScaleIdentifyWindow::answer(int kind) {
     if (static_cast<int>(scale_kind(current_.toStdString())) != kind) {
-        signal_wrong_answer(*this);
+        // Without sound the scale is guessed: a wrong guess only takes its
+        // button away until the next scale.
+        if (sound_off_) but[kind]->setEnabled(false);
+        else signal_wrong_answer(*this);
         return;
     }
     Label1->setText(QString::fromStdString(scale_answer(current_.toStdString(), session().note_names)));

@@ -31,6 +31,8 @@ public:
     int position() const { return position_; }
     int lines_done() const { return lines_done_; }
     bool finished() const { return treble_finished_; }
+    // True when the lesson opened with no sound to be heard.
+    bool sound_off() const { return sound_off_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -43,6 +45,7 @@ private:
 
     QString current_ = QStringLiteral("x");
     bool left_hand_ = false;
+    bool sound_off_ = false;
     int position_ = 1;
     int lines_done_ = 0;
 };

@@ -18,6 +18,10 @@ using platform::MediaDevice;
 
 namespace {
 
+// The longest wait for the sound output when a lesson needs to know whether it
+// will be heard (the SoundFont is read and the output opened in the background).
+constexpr double sound_start_wait_seconds = 10;
+
 struct PlayerDevices {
     MediaDevice midi{MediaDevice::Type::sequencer};
     MediaDevice wave{MediaDevice::Type::waveaudio};
@@ -111,6 +115,18 @@ void play_note_tune(int key) {
 
 void play_note_tune_if_enabled(int key) {
     if (app_settings().optional_sound) play_note_tune(key);
+}
+
+QString sound_off_reason() {
+    platform::AudioEngine& engine = platform::audio_engine();
+    if (!engine.started()) return {};
+    if (!engine.finished_starting()) {
+        const bool was_busy = platform::pointer_is_busy();
+        platform::show_busy_pointer();
+        engine.wait_until_ready(sound_start_wait_seconds);
+        if (!was_busy) platform::show_normal_pointer();
+    }
+    return engine.off_reason();
 }
 
 void release_midi_device() {

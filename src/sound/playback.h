@@ -36,4 +36,9 @@ void play_note_tune_if_enabled(int key);
 // Waits for the MIDI device to finish, then closes it (before a file is rewritten).
 void release_midi_device();
 
+// Why nothing that is played can be heard ("no audio output could be opened"):
+// empty while sound works, and while the sound output has not been started.
+// A start still under way is waited for, with the busy pointer.
+QString sound_off_reason();
+
 }  // namespace cn

@@ -527,7 +527,7 @@ TEST_F(ChordNoteTest, HeadHoleAndLetter) {
     EXPECT_EQ(e[1].fill, palette_colour(1));
     const auto t = s.texts();
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].text, "C");
+    EXPECT_EQ(t[0].text, "C#");  // the name as written, accidental and all
     EXPECT_EQ(t[0].x1, 116);
     EXPECT_EQ(t[0].y1, 242);
     // 642 pixels wide: 9630 twips, so about 17 points.

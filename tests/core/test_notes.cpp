@@ -282,18 +282,36 @@ TEST(NoteNames, UnknownLanguageLeavesNamesAlone) {
     EXPECT_EQ(names.middle_c_caption, "CDo");
 }
 
-TEST(NoteNames, DisplayNameReplacesTheWholeSpelledName) {
-    NoteNames names;
-    build_note_names(language_do_re_mi, {}, names);
-    struct Case { const char* in; const char* out; };
+TEST(NoteNames, DisplayNameKeepsTheAccidentalAsWritten) {
+    const std::array<std::string, 8> own{"a1", "b2", "c3", "d4", "e5", "f6", "g7", "mc"};
+    struct Case {
+        int language;
+        const char* spelled;
+        const char* shown;
+    };
     const Case cases[] = {
-        {"D", "R\xC3\xA9"}, {"F#", "Fa"}, {"Cb", "Do"}, {"A", "La"}, {"G", "Sol"},
-        {"H", "H"},         {"c", "c"},   {"", ""},     {"#", "#"},
+        {language_letters, "Bb", "Bb"},      {language_letters, "Gb", "Gb"},
+        {language_letters, "Cb", "Cb"},      {language_letters, "A#", "A#"},
+        {language_letters, "E#", "E#"},      {language_letters, "F##", "F##"},
+        {language_letters, "Bbb", "Bbb"},    {language_letters, "D", "D"},
+        {language_do_re_mi, "C#", "Do#"},    {language_do_re_mi, "Bb", "Sib"},
+        {language_do_re_mi, "Cb", "Dob"},    {language_do_re_mi, "F#", "Fa#"},
+        {language_do_re_mi, "D", "R\xC3\xA9"}, {language_do_re_mi, "Dbb", "R\xC3\xA9" "bb"},
+        {language_do_re_mi, "G##", "Sol##"}, {language_do_re_mi, "A", "La"},
+        {language_own, "A#", "a1#"},         {language_own, "Gb", "g7b"},
+        {language_own, "Ebb", "e5bb"},       {language_own, "C", "c3"},
+        // Texts that are not spelled names stay as they are.
+        {language_do_re_mi, "H", "H"},       {language_do_re_mi, "c#", "c#"},
+        {language_do_re_mi, "", ""},         {language_do_re_mi, "#", "#"},
     };
     for (const auto& c : cases) {
-        std::string name = c.in;
+        SCOPED_TRACE(std::string(c.spelled) + " in language " + std::to_string(c.language));
+        NoteNames names;
+        build_note_names(c.language, own, names);
+        std::string name = c.spelled;
         to_display_name(name, names);
-        EXPECT_EQ(name, c.out) << "from " << c.in;
+        EXPECT_EQ(name, c.shown);
+        EXPECT_EQ(display_name_of(c.spelled, names), c.shown);
     }
 }
 

@@ -285,10 +285,10 @@ private slots:
         QCOMPARE(label_text(*d, 26), QString("Fa#"));
         close(d);
         auto* r = open<ChordReadWindow>("Treble ");
-        QCOMPARE(r->but[0]->text(), QString("&La"));
+        QCOMPARE(r->but[0]->text(), QString("La"));
         QCOMPARE(r->answer_value(0), std::string("A"));
         r->Option2[1]->click();
-        QCOMPARE(r->but[2]->text(), QString("&Do#"));
+        QCOMPARE(r->but[2]->text(), QString("Do#"));
         QCOMPARE(r->answer_value(2), std::string("C#"));
         close(r);
     }

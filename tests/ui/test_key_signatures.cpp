@@ -121,6 +121,41 @@ private slots:
         PromptWindow::instance().hide();
     }
 
+    void letter_keys_pick_keys_and_alt_keeps_the_buttons_shortcuts() {
+        test::UiFixture fx;
+        KeySignaturesWindow w("Treble ");
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.open_in_main_window();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // Alt+D is "&Display" here, not an answer.
+        QTest::keyClick(&w, Qt::Key_D, Qt::AltModifier);
+        QVERIFY(!w.read_mode());
+        QCOMPARE(w.note_position(), 1);
+
+        struct Case {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            const char* major_key;
+            const char* minor_key;  // empty: no such key in minor
+        };
+        const Case cases[] = {
+            {Qt::Key_D, Qt::NoModifier, "D", "Dm"},      {Qt::Key_B, Qt::ShiftModifier, "Bb", "Bbm"},
+            {Qt::Key_C, Qt::ShiftModifier, "C#", "C#m"}, {Qt::Key_F, Qt::ShiftModifier, "F#", "F#m"},
+            {Qt::Key_G, Qt::ShiftModifier, "Gb", "G#m"}, {Qt::Key_A, Qt::NoModifier, "A", "Am"},
+            {Qt::Key_A, Qt::ShiftModifier, "Ab", ""},
+        };
+        for (const bool minor : {false, true}) {
+            if (minor) w.but[KeySignaturesWindow::minor]->click();
+            for (const Case& c : cases) {
+                const std::string expected = minor ? c.minor_key : c.major_key;
+                const std::string before = w.current_key();
+                QTest::keyClick(&w, c.key, c.mods);
+                QCOMPARE(w.current_key(), expected.empty() ? before : expected);
+            }
+        }
+    }
+
     void display_mode_draws_every_key_on_request() {
         test::UiFixture fx;
         for (bool bass : {false, true}) {

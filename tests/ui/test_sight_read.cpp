@@ -1,6 +1,7 @@
 // Sight reading driven through its buttons, and the menu commands around it.
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
@@ -167,7 +168,9 @@ private slots:
             w.open_in_main_window();
             QStringList captions;
             for (int i = 0; i < 7; ++i) captions << w.but[i]->text();
-            QCOMPARE(captions, QStringList({"&La", "&Si", "&Do", "&Ré", "&Mi", "&Fa", "&Sol"}));
+            // The keys A to G answer: no name's first letter is underlined where
+            // it would point at another key.
+            QCOMPARE(captions, QStringList({"La", "Si", "Do", "Ré", "Mi", "Fa", "Sol"}));
         }
         app_settings().user_note_names = {"a1", "b2", "c3", "d4", "e5", "f6", "g7", "mc"};
         build_note_names(language_own, app_settings().user_note_names, session().note_names);
@@ -254,6 +257,61 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(main->tool_tip()->isVisible(), 2000);
         QCOMPARE(main->tool_tip()->text(), QString(" A Clavenote "));
         QCOMPARE(main->tool_tip()->x(), main->toolbar_button(11)->x());
+    }
+
+    void letter_keys_answer_ahead_of_the_menu_bar() {
+        test::UiFixture fx;
+        auto main = started_main_window();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        SightReadWindow* w = open_sight_read(*main, false);
+        QVERIFY(w);
+        w->activate();
+
+        // Keys as a student types them, sent where the keyboard is.
+        auto type = [&](int letter, Qt::KeyboardModifiers mods) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : main.get();
+            QTest::keyClick(target, Qt::Key(Qt::Key_A + letter), mods);
+        };
+        struct Case {
+            const char* what;
+            Qt::KeyboardModifiers mods;
+            bool right;
+        };
+        const Case cases[] = {
+            {"plain letter, right", Qt::NoModifier, true},
+            {"plain letter, wrong", Qt::NoModifier, false},
+            {"capital letter, right", Qt::ShiftModifier, true},
+            {"Alt and letter, right", Qt::AltModifier, true},
+            {"Alt and letter, wrong", Qt::AltModifier, false},
+        };
+        for (const Case& c : cases) {
+            const int attempts = session().counters.treble_attempts;
+            const int correct = session().counters.treble_correct;
+            const int position = w->note_position();
+            type(c.right ? letter_of(*w) : wrong_letter_of(*w), c.mods);
+            QVERIFY2(!QApplication::activePopupWidget(), c.what);  // no menu opened
+            QVERIFY2(session().counters.treble_attempts == attempts + 1, c.what);
+            QVERIFY2(session().counters.treble_correct == correct + (c.right ? 1 : 0), c.what);
+            QVERIFY2(w->note_position() == position + (c.right ? 1 : 0), c.what);
+        }
+        // The B of "&Bass" and the G of "&Games" are answers while the lesson is in front.
+        for (const int letter : {1, 6}) {
+            const int attempts = session().counters.treble_attempts;
+            type(letter, Qt::AltModifier);
+            QVERIFY(!QApplication::activePopupWidget());
+            QCOMPARE(session().counters.treble_attempts, attempts + 1);
+        }
+
+        // With the lesson closed the menus have their keys back.
+        QVERIFY(w->unload());
+        const int attempts = session().counters.treble_attempts;
+        type(1, Qt::AltModifier);
+        QWidget* menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        QCOMPARE(qobject_cast<QMenu*>(menu)->title(), QString("&Bass"));
+        menu->close();
+        QCOMPARE(session().counters.treble_attempts, attempts);
     }
 
     void best_scores() {

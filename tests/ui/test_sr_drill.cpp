@@ -226,6 +226,51 @@ private slots:
         QVERIFY(w.isHidden());
     }
 
+    void a_run_left_for_continuous_mode_reports_its_notes() {
+        test::UiFixture fx;
+        std::vector<BoxMoment> seen;
+        std::deque<int> answers;
+        SightReadDrillWindow w(false);
+        watch_boxes(w, seen, answers);
+        w.show_drill();
+        w.resize(1016, 680);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto type = [&](int letter) { QTest::keyClick(&w, Qt::Key(Qt::Key_A + letter)); };
+
+        // Switching with nothing answered ends nothing worth a word.
+        w.Command1->click();
+        w.Command1->click();
+        QVERIFY(seen.empty());
+
+        // Two right answers (one typed, the keys of the letters answer too) and a
+        // wrong one, then continuous mode: the run is reported as it ends.
+        type(letter_of(w));
+        answer_right(w);
+        type((letter_of(w) + 2) % 7);
+        QCOMPARE(w.score(), 2);
+        QCOMPARE(session().counters.treble_attempts, 3);
+        w.Command1->click();
+        QVERIFY(w.continuous());
+        QCOMPARE(seen.size(), size_t(1));
+        QCOMPARE(seen[0].request.text, QString("Congratulations, this is a new best:\n\n      2 notes answered correctly."));
+        QVERIFY(!seen[0].timer_running);
+        QCOMPARE(app_settings().drill_best_treble, std::int16_t(2));
+        // Letters answer nothing while the notes walk by.
+        type(letter_of(w));
+        QCOMPARE(session().counters.treble_attempts, 3);
+
+        // Back to a new timed run: Quit reports the notes of that run.
+        seen.clear();
+        w.Command1->click();
+        QVERIFY(seen.empty());
+        type(letter_of(w));
+        w.but[11]->click();
+        QCOMPARE(seen.size(), size_t(2));
+        QCOMPARE(seen[1].request.text, QString("Sorry, this is not a new best:\n\n      1 notes answered correctly."));
+        QVERIFY(w.isHidden());
+    }
+
     void the_menu_command_shows_a_window_of_its_own() {
         test::UiFixture fx;
         app_settings().show_music_entry_screen = flag_false;
