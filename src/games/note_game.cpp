@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "core/chord_staff.h"
+#include "notation/answer_recording.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
 #include "shell/globals.h"
@@ -171,6 +172,10 @@ void NoteGameWindow::on_button(int index) {
     if (index <= 6) {
         if (!note_face->isVisible()) return;  // no note on its way yet
         count_attempt(bass());
+        if (!state.answered)
+            record_item_answer("Note Game", answer_kind_note, bass() ? "Bass" : "Treble", -1,
+                               std::string(1, state.letter), std::string(1, char('A' + index)),
+                               index == state.letter - 'A');
         if (index == state.letter - 'A' && !state.answered) {
             last_answer = index;
             but[index]->setEnabled(false);

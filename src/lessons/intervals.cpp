@@ -4,6 +4,7 @@
 
 #include "core/notation.h"
 #include "lessons/interval_setup.h"
+#include "notation/answer_recording.h"
 #include "platform/files.h"
 #include "platform/window_helpers.h"
 #include "shell/common_routines.h"
@@ -160,6 +161,7 @@ void IntervalsWindow::ask(int interval) {
     question_ = make_interval_question(interval, interval_direction_of(app_settings().interval_direction),
                                        app_settings().user_level, session().random);
     has_question_ = true;
+    mark_question_shown();
     if (mode_ != Mode::ear_test) {
         draw_note(first_x, question_.first, mode_ != Mode::read);
         shown_ = Shown::first_note;
@@ -223,6 +225,9 @@ void IntervalsWindow::answer(int index) {
         return;
     }
     if (!has_question_) return;
+    record_item_answer("Intervals", answer_kind_interval, "", -1, interval_types[question_.type].caption,
+                       interval_types[interval].caption,
+                       interval_types[interval].caption == interval_types[question_.type].caption);
     if (interval_types[interval].caption != interval_types[question_.type].caption) {
         signal_wrong_answer(*this);
         return;

@@ -1,6 +1,7 @@
 #include "lessons/key_lessons.h"
 
 #include "core/notation.h"
+#include "notation/answer_recording.h"
 #include "notation/window_tag.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
@@ -116,6 +117,7 @@ void KeyLessonWindow::choose_next_note() {
     bool naturals_only = false;
     note_ = choose_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only, 0,
                         session().random);
+    mark_question_shown();
 }
 
 void KeyLessonWindow::draw_note() {
@@ -134,6 +136,8 @@ void KeyLessonWindow::answer(int index) {
     if (index >= 11) {
         if (finished()) return;  // the session is over: keys only sound their press
         count_attempt(bass_);
+        record_item_answer(lesson_name().toStdString(), answer_kind_key, bass_ ? "Bass" : "Treble", note_.key,
+                           note_.name, key_name(index), index == note_.key);
         if (index != note_.key) {
             wrong_key(index);
             signal_wrong_answer(*this);
@@ -147,6 +151,8 @@ void KeyLessonWindow::answer(int index) {
     switch (index) {
     case skip:
         count_attempt(bass_);
+        record_item_answer(lesson_name().toStdString(), answer_kind_key, bass_ ? "Bass" : "Treble", note_.key,
+                           note_.name, "", false);
         reveal();
         break;
     case setup: show_setup_dialog(); break;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/notation.h"
+#include "notation/answer_recording.h"
 #include "notation/drill_framework.h"
 #include "platform/canvas.h"
 #include "platform/labels.h"
@@ -179,9 +180,10 @@ void SightReadDrillWindow::start() {
     draw_staff(staff_top, colours_.staff, 15, s, default_staff_width);
     draw_clef(staff_top, colours_.clef, 0, 0, s, bass_);
     bool naturals_only = true;
-    note_ = choose_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only, 0,
-                        session().random);
+    note_ = choose_lesson_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only,
+                               session().random);
     draw_current_note();
+    mark_question_shown();
     Timer1.start();
     show_normal_pointer();
 }
@@ -257,7 +259,9 @@ void SightReadDrillWindow::resume_timer(bool was_running) {
 void SightReadDrillWindow::on_button(int index) {
     if (index <= 6) {
         count_attempt(bass_);
-        if (char('A' + index) != note_.name[0]) {
+        const bool right = char('A' + index) == note_.name[0];
+        record_note_answer("Sight Reading Drill", bass_, note_, std::string(1, char('A' + index)), right);
+        if (!right) {
             QApplication::beep();
             return;
         }
@@ -266,6 +270,7 @@ void SightReadDrillWindow::on_button(int index) {
         advance();
     } else if (index == 8) {
         count_attempt(bass_);
+        record_note_answer("Sight Reading Drill", bass_, note_, "", false);
         advance();
     } else if (index == 7) {
         const bool running = pause_timer();
@@ -320,9 +325,10 @@ void SightReadDrillWindow::advance() {
         ++note_position_;
     }
     bool naturals_only = true;
-    note_ = choose_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only, 0,
-                        session().random);
+    note_ = choose_lesson_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only,
+                               session().random);
     draw_current_note();
+    mark_question_shown();
 }
 
 void SightReadDrillWindow::end_drill() {
