@@ -300,7 +300,7 @@ void ProgressStore::writer_loop() {
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
         db.open();
         QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        std::vector<AnswerRecord> batch;
+        std::deque<AnswerRecord> batch;
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait_for(lock, batch_wait, [this] {
@@ -311,8 +311,9 @@ void ProgressStore::writer_loop() {
                 if (stop_) break;
                 continue;
             }
-            batch.assign(queue_.begin(), queue_.end());
-            queue_.clear();
+            // A swap: the lock is held for no copying, so an answer never waits for it long.
+            batch.clear();
+            batch.swap(queue_);
             in_flight_ = true;
             lock.unlock();
             write_batch(batch, name);
@@ -325,7 +326,7 @@ void ProgressStore::writer_loop() {
     QSqlDatabase::removeDatabase(name);
 }
 
-bool ProgressStore::write_batch(const std::vector<AnswerRecord>& batch, const QString& connection) {
+bool ProgressStore::write_batch(const std::deque<AnswerRecord>& batch, const QString& connection) {
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     const auto start = std::chrono::steady_clock::now();
     for (;;) {

@@ -75,7 +75,7 @@ private:
     QString move_damaged_aside();
     void load_note_book();
     void writer_loop();
-    bool write_batch(const std::vector<AnswerRecord>& batch, const QString& connection);
+    bool write_batch(const std::deque<AnswerRecord>& batch, const QString& connection);
     void pause(const QString& message);
 
     QString path_;

@@ -162,7 +162,6 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QDialog(parent) {
     layout->addLayout(picker_row);
 
     chart_ = new QChart;
-    chart_->setTitle(QStringLiteral("The last 30 days"));
     chart_->legend()->setAlignment(Qt::AlignBottom);
     chart_->setMargins(QMargins(4, 4, 4, 4));
     chart_view_ = new QChartView(chart_, this);
@@ -216,7 +215,7 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QDialog(parent) {
     buttons->addStretch(1);
     buttons->addWidget(close_);
     bottom->addLayout(buttons);
-    layout->addLayout(bottom, 3);
+    layout->addLayout(bottom, 4);
 
     connect(activity_, &QComboBox::currentIndexChanged, this, [this] { show_chart(); });
     connect(export_, &QPushButton::clicked, this, &ProgressWindow::export_clicked);
@@ -277,6 +276,9 @@ void ProgressWindow::show_chart() {
     const QDate today = clock().today();
     const std::vector<DayTotal> days = progress_store().daily_totals(activity, today, chart_days);
 
+    chart_->setTitle(QStringLiteral("The last 30 days, %1 to %2")
+                         .arg(days.front().day.toString(QStringLiteral("d MMMM")),
+                              days.back().day.toString(QStringLiteral("d MMMM"))));
     chart_->removeAllSeries();
     for (QAbstractAxis* axis : chart_->axes()) {
         chart_->removeAxis(axis);
@@ -295,9 +297,7 @@ void ProgressWindow::show_chart() {
         const DayTotal& d = days[i];
         *answers << d.answers;
         most = std::max(most, d.answers);
-        // Every fifth day and today carry a date; the others their day of the month.
-        labels << (i % 5 == 4 || i + 1 == days.size() ? d.day.toString(QStringLiteral("d MMM"))
-                                                     : QString::number(d.day.day()));
+        labels << QString::number(d.day.day());
         if (d.answers > 0) {
             const double percent = 100.0 * d.correct / d.answers;
             accuracy->append(double(i), percent);

@@ -309,7 +309,7 @@ private slots:
             QVERIFY(at != keys.end());
             const int x = 1250 + int(at - keys.begin()) * 620;
             // (above the middle, clear of a ledger line through the note)
-            const QPointF p = staff->canvas()->surface().to_pixels(x - 290, note_staff_y(c.bass, c.key) - 100);
+            const QPointF p = staff->canvas()->surface().to_pixels(x - 290, note_staff_y(c.bass, c.key) - 60);
             QCOMPARE(pixel_at(*staff->canvas(), p), platform::to_qcolor(want));
             const QPointF centre = staff->canvas()->surface().to_pixels(x, note_staff_y(c.bass, c.key));
             QVERIFY(staff->tip_at(centre.toPoint()).startsWith(QString::fromStdString(key_name(c.key))));
