@@ -10,6 +10,7 @@ build=${CLAVENOTE_BUILD_DIR:-$top/build}
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
+  libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
   libfluidsynth-dev libasound2-dev fluid-soundfont-gm abcmidi
   libgtest-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-oflb-euterpe

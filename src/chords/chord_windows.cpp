@@ -10,6 +10,7 @@
 #include "core/notation.h"
 #include "core/notes.h"
 #include "notation/played_keys.h"
+#include "notation/answer_recording.h"
 #include "notation/window_tag.h"
 #include "platform/answer_keys.h"
 #include "platform/canvas.h"
@@ -678,6 +679,8 @@ void ChordReadWindow::on_button(int i) {
     ChordClefState& state = chord_clef_state(bass_);
     if (i <= 6) {
         count_attempt(bass_);
+        record_item_answer("Chord Read", answer_kind_chord, bass_ ? "Bass" : "Treble", -1, state.chord_name,
+                           answer_values_[i], answer_values_[i] == state.chord_name);
         if (answer_values_[i] == state.chord_name) {
             advance_chord_progress();
             next_chord_question();
@@ -695,6 +698,8 @@ void ChordReadWindow::on_button(int i) {
         const QSize screen = screen_size();
         const int left = int((twips(screen.width()) - twips(PromptWindow::instance().frameGeometry().width())) / 2);
         const int top = int(0.7 * twips(screen.height()));
+        record_item_answer("Chord Read", answer_kind_chord, bass_ ? "Bass" : "Treble", -1, state.chord_name, "",
+                           false);
         show_prompt(text, 1, true, left, top);
         repaint();
         advance_chord_progress();

@@ -1,5 +1,7 @@
 #include "core/notation.h"
 
+#include "core/weak_notes.h"
+
 #include <cmath>
 
 namespace cn {
@@ -176,6 +178,13 @@ void draw_whole_note(Surface& s, int x, int y, const std::string& name, int hole
         draw_flat(x, y, s);
         draw_flat(x - second_sign_offset, y, s);
     }
+}
+
+void draw_whole_note_rgb(Surface& s, int x, int y, Rgb hole, Rgb note, Rgb line) {
+    filled_ellipse(s, x, y, head_radius, y == flat_head_y ? flat_head_aspect : head_aspect, note);
+    filled_ellipse(s, x, y, hole_radius, hole_aspect, hole);
+    s.set_fore_colour(line);
+    draw_note_lines(s, x, y, y);
 }
 
 void draw_whole_note_offset(Surface& s, int x, int y, const std::string& name, int hole,

@@ -12,6 +12,7 @@
 #include "core/notation.h"
 #include "notation/played_keys.h"
 #include "platform/midi_input.h"
+#include "notation/answer_recording.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
 #include "shell/globals.h"
@@ -376,6 +377,9 @@ void DemoGameWindow::on_label_click(QLabel* label) {
 void DemoGameWindow::label_clicked(int i) {
     if (!note_face->isVisible()) return;  // no note on its way yet
     count_attempt(bass());
+    if (answers_allowed_)
+        record_item_answer("Drive Game", answer_kind_note, bass() ? "Bass" : "Treble", -1,
+                           std::string(1, state.letter), std::string(1, char('A' + i)), i == state.letter - 'A');
     if (i != state.letter - 'A' || !answers_allowed_) {
         add_points(*this, state.points.wrong);
         signal_wrong_answer(*this);

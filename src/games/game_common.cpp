@@ -17,6 +17,7 @@
 #include "games/hall_of_fame.h"
 #include "games/note_game.h"
 #include "platform/answer_keys.h"
+#include "notation/answer_recording.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
@@ -521,6 +522,7 @@ void start_new_note(GameWindow& w, QWidget* last_answer_control) {
     hide_ledger_images(w);
     w.note_face->setPixmap(w.note_face_orig->pixmap());
     g.answered = false;
+    mark_question_shown();
     if (w.rocket) w.rocket->hide();
     w.drag_mode = true;
     w.note_x = note_start_x;

@@ -1,7 +1,6 @@
 #include "games/note_game.h"
 
 #include <QLabel>
-#include <algorithm>
 #include <QPushButton>
 #include <algorithm>
 
@@ -9,6 +8,7 @@
 #include "core/midi_answers.h"
 #include "notation/played_keys.h"
 #include "platform/midi_input.h"
+#include "notation/answer_recording.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
 #include "shell/globals.h"
@@ -199,6 +199,10 @@ void NoteGameWindow::on_button(int index) {
     if (index <= 6) {
         if (!note_face->isVisible()) return;  // no note on its way yet
         count_attempt(bass());
+        if (!state.answered)
+            record_item_answer("Note Game", answer_kind_note, bass() ? "Bass" : "Treble", -1,
+                               std::string(1, state.letter), std::string(1, char('A' + index)),
+                               index == state.letter - 'A');
         if (index == state.letter - 'A' && !state.answered) {
             last_answer = index;
             but[index]->setEnabled(false);

@@ -10,6 +10,7 @@
 #include "core/notation.h"
 #include "core/piano_game_tables.h"
 #include "games/hall_of_fame.h"
+#include "notation/answer_recording.h"
 #include "notation/keyboard.h"
 #include "notation/played_keys.h"
 #include "platform/midi_input.h"
@@ -259,6 +260,7 @@ void PianoGameWindow::piano_game_tick() {
     note_face_orig->show();
     note_face_orig->raise();
     stopped_ = current_;
+    mark_question_shown();
     set_buttons_enabled(true);
     show_normal_pointer();
     QApplication::beep();
@@ -298,6 +300,14 @@ void PianoGameWindow::letter_answer(int letter) {
     if (!sharp->isHidden()) answer += "#";
     else if (!flat->isHidden()) answer += "b";
     const std::string forced = !force_sharp->isHidden() ? "#" : !force_flat->isHidden() ? "b" : "";
+    {
+        const AcceptedNames names = accepted_names(stopped_);
+        const std::string asked = names.sharp_side == names.flat_side || names.flat_side.empty()
+                                      ? names.sharp_side
+                                      : names.sharp_side + "/" + names.flat_side;
+        record_item_answer("Piano Game", answer_kind_key, "", -1, asked, answer,
+                           answer_accepted(stopped_, answer, forced));
+    }
     if (!answer_accepted(stopped_, answer, forced)) {
         add_points(*this, state.points.wrong);
         signal_wrong_answer(*this);

@@ -6,6 +6,7 @@
 #include "lessons/interval_setup.h"
 #include "core/midi_answers.h"
 #include "notation/played_keys.h"
+#include "notation/answer_recording.h"
 #include "platform/files.h"
 #include "platform/window_helpers.h"
 #include "shell/common_routines.h"
@@ -176,6 +177,7 @@ void IntervalsWindow::ask(int interval) {
     question_ = make_interval_question(interval, interval_direction_of(app_settings().interval_direction),
                                        app_settings().user_level, session().random);
     has_question_ = true;
+    mark_question_shown();
     if (mode_ != Mode::ear_test) {
         draw_note(first_x, question_.first, mode_ != Mode::read);
         shown_ = Shown::first_note;
@@ -239,6 +241,11 @@ void IntervalsWindow::answer(int index) {
         return;
     }
     if (!has_question_) return;
+    // A guess at an ear test that cannot be heard is not kept in the history either.
+    if (!(sound_off_ && mode_ == Mode::ear_test))
+        record_item_answer("Intervals", answer_kind_interval, "", -1, interval_types[question_.type].caption,
+                           interval_types[interval].caption,
+                           interval_types[interval].caption == interval_types[question_.type].caption);
     if (interval_types[interval].caption != interval_types[question_.type].caption) {
         // An ear test that cannot be heard is guessed: a wrong guess only
         // takes its button away until the next question.

@@ -3,6 +3,7 @@
 #include "core/notation.h"
 #include "core/spoken_names.h"
 #include "notation/played_keys.h"
+#include "notation/answer_recording.h"
 #include "notation/window_tag.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
@@ -119,6 +120,7 @@ void KeyLessonWindow::choose_next_note() {
     bool naturals_only = false;
     note_ = choose_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only, 0,
                         session().random);
+    mark_question_shown();
 }
 
 void KeyLessonWindow::draw_note() {
@@ -138,7 +140,11 @@ void KeyLessonWindow::answer(int index) {
     const bool counted = counts_answers();
     if (index >= 11) {
         if (finished()) return;  // the session is over: keys only sound their press
-        if (counted) count_attempt(bass_);
+        if (counted) {
+            count_attempt(bass_);
+            record_item_answer(lesson_name().toStdString(), answer_kind_key, bass_ ? "Bass" : "Treble", note_.key,
+                               note_.name, key_name(index), index == note_.key);
+        }
         if (index != note_.key) {
             wrong_key(index);
             if (counted) signal_wrong_answer(*this);
@@ -151,7 +157,11 @@ void KeyLessonWindow::answer(int index) {
     if (handle_button(index)) return;
     switch (index) {
     case skip:
-        if (counted) count_attempt(bass_);
+        if (counted) {
+            count_attempt(bass_);
+            record_item_answer(lesson_name().toStdString(), answer_kind_key, bass_ ? "Bass" : "Treble", note_.key,
+                               note_.name, "", false);
+        }
         reveal();
         break;
     case setup: show_setup_dialog(); break;

@@ -8,6 +8,7 @@
 #include "core/midi_answers.h"
 #include "core/notation.h"
 #include "notation/played_keys.h"
+#include "notation/answer_recording.h"
 #include "notation/window_tag.h"
 #include "platform/answer_keys.h"
 #include "platform/message_box.h"
@@ -212,6 +213,9 @@ void KeySignaturesWindow::on_button(int index) {
             draw_page(false, false);
             return;
         }
+        record_item_answer(major_ ? "Key Signatures" : "Key Signatures (minor)", answer_kind_key_signature,
+                           bass_ ? "Bass" : "Treble", -1, current_key_, key_names_[index],
+                           key_names_[index] == current_key_);
         if (key_names_[index] != current_key_) {
             signal_wrong_answer(*this);
             return;
@@ -223,6 +227,8 @@ void KeySignaturesWindow::on_button(int index) {
     switch (index) {
     case skip: {
         if (!read_mode_) return;
+        record_item_answer(major_ ? "Key Signatures" : "Key Signatures (minor)", answer_kind_key_signature,
+                           bass_ ? "Bass" : "Treble", -1, current_key_, "", false);
         const QString text = lesson_title.left(13) + QStringLiteral(" = ") + current_caption_;
         const QSize screen = screen_size();
         const int left = int((twips(screen.width()) - twips(PromptWindow::instance().frameGeometry().width())) / 2);

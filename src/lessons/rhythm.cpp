@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/notation.h"
+#include "notation/answer_recording.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
@@ -76,6 +77,7 @@ RhythmWindow::RhythmWindow() : DrillWindow(QStringLiteral("Treble ")) {
             else if (i == repeat_rhythm) play_midi(answer_file_);
             else if (i == skip) {
                 but[skip]->setEnabled(false);
+                record_item_answer("Rhythm", answer_kind_rhythm, "", -1, answer_file_.toStdString(), "", false);
                 message_box(QStringLiteral("Rhythm = Selection") + QStringLiteral(" ") + QString::number(answer_row_ + 1));
                 right_answer();
             } else if (i == setup) show_setup_dialog();
@@ -234,6 +236,7 @@ void RhythmWindow::question() {
     }
     repaint();
     play_midi(answer_file_);
+    mark_question_shown();
     but[repeat_rhythm]->setEnabled(true);
     but[skip]->setEnabled(true);
     set_choosing(true);
@@ -249,6 +252,10 @@ void RhythmWindow::set_choosing(bool choosing) {
 }
 
 void RhythmWindow::selection(int k) {
+    // A guess at a rhythm that cannot be heard is not kept in the history.
+    if (!sound_off_)
+        record_item_answer("Rhythm", answer_kind_rhythm, "", -1, answer_file_.toStdString(),
+                           "Selection " + std::to_string(k + 1), k == answer_row_);
     if (k != answer_row_) {
         // Without sound the rhythm is guessed: a wrong guess only takes its
         // selection away until the next rhythm.

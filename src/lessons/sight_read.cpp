@@ -4,6 +4,7 @@
 #include "core/spoken_names.h"
 #include "core/notation.h"
 #include "notation/played_keys.h"
+#include "notation/answer_recording.h"
 #include "notation/window_tag.h"
 #include "platform/answer_keys.h"
 #include "platform/window_helpers.h"
@@ -75,9 +76,10 @@ void SightReadWindow::first_activate() {
     draw_staff(staff_top, colours_.staff, 0, s, 0);
     draw_clef(staff_top, colours_.clef, 0, 0, s, bass_);
     bool naturals_only = true;
-    note_ = choose_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only, 0,
-                        session().random);
+    note_ = choose_lesson_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only,
+                               session().random);
     draw_current_note();
+    mark_question_shown();
     note_position_ = 1;
     lines_done_ = 0;
     show_normal_pointer();
@@ -112,7 +114,9 @@ void SightReadWindow::redraw() {
 void SightReadWindow::on_button(int index) {
     if (index <= 6) {
         count_attempt(bass_);
-        if (char('A' + index) != note_.name[0]) {
+        const bool right = char('A' + index) == note_.name[0];
+        record_note_answer("Sight Reading", bass_, note_, std::string(1, char('A' + index)), right);
+        if (!right) {
             signal_wrong_answer(*this);
             return;
         }
@@ -120,6 +124,7 @@ void SightReadWindow::on_button(int index) {
         show_answer();
     } else if (index == 8) {
         count_attempt(bass_);
+        record_note_answer("Sight Reading", bass_, note_, "", false);
         show_answer();
     } else if (index == 10) {
         unload();
@@ -160,9 +165,10 @@ void SightReadWindow::show_answer() {
 
 void SightReadWindow::next_note() {
     bool naturals_only = true;
-    note_ = choose_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only, 0,
-                        session().random);
+    note_ = choose_lesson_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only,
+                               session().random);
     draw_current_note();
+    mark_question_shown();
 }
 
 bool SightReadWindow::query_unload() {

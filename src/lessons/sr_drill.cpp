@@ -11,6 +11,7 @@
 
 #include "core/notation.h"
 #include "core/spoken_names.h"
+#include "notation/answer_recording.h"
 #include "notation/drill_framework.h"
 #include "notation/played_keys.h"
 #include "platform/answer_keys.h"
@@ -187,9 +188,10 @@ void SightReadDrillWindow::start() {
     draw_staff(staff_top, colours_.staff, 15, s, default_staff_width);
     draw_clef(staff_top, colours_.clef, 0, 0, s, bass_);
     bool naturals_only = true;
-    note_ = choose_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only, 0,
-                        session().random);
+    note_ = choose_lesson_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only,
+                               session().random);
     draw_current_note();
+    mark_question_shown();
     Timer1.start();
     show_normal_pointer();
 }
@@ -267,7 +269,9 @@ void SightReadDrillWindow::on_button(int index) {
     if (index <= 6) {
         count_attempt(bass_);
         ++answered_;
-        if (char('A' + index) != note_.name[0]) {
+        const bool right = char('A' + index) == note_.name[0];
+        record_note_answer("Sight Reading Drill", bass_, note_, std::string(1, char('A' + index)), right);
+        if (!right) {
             QApplication::beep();
             return;
         }
@@ -277,6 +281,7 @@ void SightReadDrillWindow::on_button(int index) {
     } else if (index == 8) {
         count_attempt(bass_);
         ++answered_;
+        record_note_answer("Sight Reading Drill", bass_, note_, "", false);
         advance();
     } else if (index == 7) {
         const bool running = pause_timer();
@@ -332,9 +337,10 @@ void SightReadDrillWindow::advance() {
         ++note_position_;
     }
     bool naturals_only = true;
-    note_ = choose_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only, 0,
-                        session().random);
+    note_ = choose_lesson_note(bass_, app_settings().user_level, app_settings().note_type, naturals_only,
+                               session().random);
     draw_current_note();
+    mark_question_shown();
 }
 
 void SightReadDrillWindow::end_drill() {

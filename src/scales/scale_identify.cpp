@@ -7,6 +7,7 @@
 
 #include "core/notation.h"
 #include "core/scales.h"
+#include "notation/answer_recording.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
 #include "shell/common_routines.h"
@@ -112,6 +113,7 @@ void ScaleIdentifyWindow::play_scale() {
     const UpDown<int> keys = scale_key_lists(left_hand_, code);
     current_ = QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
     write_scale_files(current_, left_hand_, keys.up, keys.down, this);
+    mark_question_shown();
     for (int i = major; i <= melodic; ++i) but[i]->setEnabled(true);
     but2[1]->setEnabled(true);
 }
@@ -119,6 +121,12 @@ void ScaleIdentifyWindow::play_scale() {
 void ScaleIdentifyWindow::repeat_scale() { play_midi(QStringLiteral("midi_tmp\\scl_file.mid")); }
 
 void ScaleIdentifyWindow::answer(int kind) {
+    static const char* const kinds[3] = {"Major", "Harmonic Minor", "Melodic Minor"};
+    const int asked = static_cast<int>(scale_kind(current_.toStdString()));
+    // A guess at a scale that cannot be heard is not kept in the history.
+    if (!sound_off_)
+        record_item_answer("Identify Scale", answer_kind_scale, "", -1, current_.toStdString() + " " + kinds[asked],
+                           kind >= 0 && kind < 3 ? kinds[kind] : "", asked == kind);
     if (static_cast<int>(scale_kind(current_.toStdString())) != kind) {
         // Without sound the scale is guessed: a wrong guess only takes its
         // button away until the next scale.

@@ -1,5 +1,6 @@
 #include "settings/setup_dialog.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include "platform/labels.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
+#include "platform/progress_store.h"
 #include "platform/window_helpers.h"
 #include "settings/dialog_colours.h"
 #include "shell/common_routines.h"
@@ -136,6 +138,15 @@ SetupDialog::SetupDialog(QWidget* parent) : QDialog(parent) {
     command1_->setDefault(true);
     connect(command1_, &QPushButton::clicked, this, &QDialog::hide);
 
+    // Left of OK, under the level group.
+    auto* weak_notes = new QCheckBox(QStringLiteral("Practise my &weak notes"), this);
+    weak_notes->setObjectName(QStringLiteral("weak_notes"));
+    weak_notes->setGeometry(px(left_group + 60), px(group_top + group_height + 225), px(2850), px(345));
+    weak_notes->setToolTip(QStringLiteral("Sight reading and the drill bring back the notes you miss more often"));
+    connect(weak_notes, &QCheckBox::toggled, this, [](bool on) {
+        if (on != practise_weak_notes()) set_practise_weak_notes(on);
+    });
+
     centre_on_screen(*this);
 }
 
@@ -159,6 +170,8 @@ void SetupDialog::activate() {
     type_[type]->setChecked(true);
     type_click(type);
     apply_piano_keys_restriction(piano_keys_window_open());
+    if (auto* weak_notes = findChild<QCheckBox*>(QStringLiteral("weak_notes")))
+        weak_notes->setChecked(practise_weak_notes());
     show_normal_pointer();
 }
 

@@ -31,6 +31,7 @@
 #include "settings/language_dialog.h"
 #include "settings/midi_dialog.h"
 #include "settings/setup_dialog.h"
+#include "settings/progress_window.h"
 #include "settings/user_log.h"
 #include "shell/about_window.h"
 #include "shell/activity_window.h"
@@ -192,6 +193,10 @@ void MainWindow::build_menus() {
     connect(add_item(options, "user_log", QStringLiteral("&User Log")), &QAction::triggered, this, [this] {
         UserLog log(this);
         run_modal(log);
+    });
+    connect(add_item(options, "progress", QStringLiteral("P&rogress")), &QAction::triggered, this, [this] {
+        ProgressWindow progress(this);
+        run_modal(progress);
     });
     options->addSeparator();
     connect(add_item(options, "play_classics", QStringLiteral("&Play Classics")), &QAction::triggered, this,
