@@ -168,9 +168,9 @@ private slots:
             w.open_in_main_window();
             QStringList captions;
             for (int i = 0; i < 7; ++i) captions << w.but[i]->text();
-            // The keys A to G answer: no name's first letter is underlined where
-            // it would point at another key.
-            QCOMPARE(captions, QStringList({"La", "Si", "Do", "Ré", "Mi", "Fa", "Sol"}));
+            // The keys A to G answer: a name's first letter is underlined only
+            // where it is the key that answers.
+            QCOMPARE(captions, QStringList({"La", "Si", "Do", "Ré", "Mi", "&Fa", "Sol"}));
         }
         app_settings().user_note_names = {"a1", "b2", "c3", "d4", "e5", "f6", "g7", "mc"};
         build_note_names(language_own, app_settings().user_note_names, session().note_names);
