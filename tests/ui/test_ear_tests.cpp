@@ -131,7 +131,7 @@ private slots:
                 QVERIFY2(notices(fx.boxes) == (sound ? 0 : 1), what);
                 if (!sound) {
                     const auto& notice = *std::find_if(fx.boxes.begin(), fx.boxes.end(), is_notice);
-                    QCOMPARE(notice.text, QString("Sound is off: the SoundFont /nonexistent/none.sf2 could not be loaded "
+                    QCOMPARE(notice.text, QString("Sound is off: the SoundFont none.sf2 could not be loaded "
                                                   "\u2014 this lesson needs sound."));
                     QCOMPARE(notice.icon, platform::Icon::information);
                 }
