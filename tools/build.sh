@@ -13,7 +13,7 @@ packages=(
   libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
   libfluidsynth-dev libasound2-dev fluid-soundfont-gm abcmidi
   libgtest-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core fonts-oflb-euterpe
+  fonts-liberation2 fonts-dejavu-core fonts-oflb-euterpe lilypond-fonts
   poppler-utils
   clang libclang-rt-14-dev
   librtmidi-dev jackd2

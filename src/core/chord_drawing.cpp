@@ -6,6 +6,7 @@
 #include "core/chord_staff.h"
 #include "core/chords.h"
 #include "core/notation.h"
+#include "core/notation_style.h"
 
 namespace cn {
 
@@ -187,23 +188,34 @@ FontSpec chord_letter_font(const Surface& s) {
 
 void draw_chord_note(Surface& s, double x, int y, const std::string& name, const ActivityColours& colours,
                      bool show_name, const NoteNames& names) {
-    const FillStyle old_style = s.fill_style();
-    s.set_fill_style(FillStyle::Solid);
+    const bool glyph_head = engraved(s);
     const Rgb note = palette_colour(colours.note);
-    s.set_fore_colour(note);
-    s.set_fill_colour(note);
-    s.circle(x, y, head_radius, (y == 150 || y == 90) ? flat_head_aspect : head_aspect);
-    const Rgb hole = palette_colour(colours.background);
-    s.set_fore_colour(hole);
-    s.set_fill_colour(hole);
-    s.circle(x, y, hole_radius, hole_aspect);
-    s.set_fill_style(old_style);
-
-    s.set_fore_colour(palette_colour(colours.staff));
+    const int old_width = s.draw_width();
+    if (glyph_head) {
+        // Heads a little smaller than the lesson staff's, so a second's two heads
+        // side by side (moved_offset apart) do not touch.
+        s.set_fore_colour(note);
+        s.glyph(x, y, glyphs::whole_head, symbol_em(chord_line_spacing) * 0.92);
+        s.set_fore_colour(palette_colour(colours.staff));
+        s.set_draw_width(s.draw_width_for(ledger_line_thickness * chord_line_spacing));
+    } else {
+        const FillStyle old_style = s.fill_style();
+        s.set_fill_style(FillStyle::Solid);
+        s.set_fore_colour(note);
+        s.set_fill_colour(note);
+        s.circle(x, y, head_radius, (y == 150 || y == 90) ? flat_head_aspect : head_aspect);
+        const Rgb hole = palette_colour(colours.background);
+        s.set_fore_colour(hole);
+        s.set_fill_colour(hole);
+        s.circle(x, y, hole_radius, hole_aspect);
+        s.set_fill_style(old_style);
+        s.set_fore_colour(palette_colour(colours.staff));
+    }
     const int n = int(std::lround((y - 15) / 15.0));
     const int odd = (n % 2 != 0) ? chord_staff_step : 0;
     if (n >= 5 && n <= 15) {
-        if (!odd) s.line(x - 13, y, x + 14, y);
+        // An engraved head is open: the staff line shows through it.
+        if (!odd && !glyph_head) s.line(x - 13, y, x + 14, y);
     } else if (n <= 4) {
         for (int k = 0; k <= 4 - n; k += 2) {
             const double ly = y + k * chord_staff_step + odd;
@@ -215,6 +227,7 @@ void draw_chord_note(Surface& s, double x, int y, const std::string& name, const
             s.line(x - ledger_half_width, ly, x + ledger_half_width, ly);
         }
     }
+    s.set_draw_width(old_width);
 
     if (show_name && !name.empty()) {
         s.set_current(x - 8, y - 13);

@@ -1,6 +1,7 @@
 #include "core/chord_staff.h"
 
 #include "core/notation.h"
+#include "core/notation_style.h"
 
 namespace cn {
 
@@ -38,6 +39,19 @@ private:
     Rgb old_;
 };
 
+// Small signs keep the width the chord layout gives them (x - 22 to x - 9).
+double small_sign_em() { return chord_line_spacing * 2.5; }
+
+// An engraved small sign whose note's centre is 15 below y.
+void small_sign(Surface& s, double x, double y, const MusicGlyph& g) {
+    s.glyph(x - 9, y + chord_staff_step, g, small_sign_em());
+}
+
+void small_clef(Surface& s, bool bass, int top, int stage, int left) {
+    const double line_y = bass ? top + chord_line_spacing : top + 3 * chord_line_spacing;
+    draw_engraved_clef(s, bass, left + 3, line_y, clef_em(chord_line_spacing), stage > 8 ? 0 : stage);
+}
+
 }  // namespace
 
 void set_chord_scale(Surface& s) {
@@ -47,14 +61,21 @@ void set_chord_scale(Surface& s) {
 void draw_chord_staff(int top, Surface& s, int colour) {
     const Rgb old = s.fore_colour();
     s.set_fore_colour(palette_colour(colour));
+    const int old_width = s.draw_width();
+    if (engraved(s)) s.set_draw_width(s.draw_width_for(staff_line_thickness * chord_line_spacing));
     for (int k = 0; k <= 4; ++k) s.line(0, top + k * chord_line_spacing, 640, top + k * chord_line_spacing);
     s.line(0, top, 0, top + 4 * chord_line_spacing);
     s.line(639, top, 639, top + 4 * chord_line_spacing);
+    s.set_draw_width(old_width);
     s.set_fore_colour(old);
 }
 
 void draw_small_bass_clef(int top, int colour, int stage, int left, Surface& s) {
     const ClefPen pen(s, colour);
+    if (engraved(s)) {
+        small_clef(s, true, top, stage, left);
+        return;
+    }
     const double p = top;
     const double x = left;
     auto above = [stage](int threshold) { return stage == 0 || stage > threshold; };
@@ -75,6 +96,10 @@ void draw_small_bass_clef(int top, int colour, int stage, int left, Surface& s) 
 
 void draw_small_treble_clef(int top, int colour, int stage, int left, Surface& s) {
     const ClefPen pen(s, colour);
+    if (engraved(s)) {
+        small_clef(s, false, top, stage, left);
+        return;
+    }
     const double p = top;
     const double x = left;
     auto above = [stage](int threshold) { return stage == 0 || stage > threshold; };
@@ -102,6 +127,11 @@ void draw_small_treble_clef(int top, int colour, int stage, int left, Surface& s
 
 void draw_small_sharp(double x, double y, Surface& s, int colour) {
     const Rgb old = use_colour(s, colour);
+    if (engraved(s)) {
+        small_sign(s, x, y, glyphs::sharp);
+        s.set_fore_colour(old);
+        return;
+    }
     s.set_draw_width(2);
     s.line(x - 18, y + 2, x - 18, y + 30);
     s.line(x - 12, y, x - 12, y + 27);
@@ -114,6 +144,11 @@ void draw_small_sharp(double x, double y, Surface& s, int colour) {
 
 void draw_small_flat(double x, double y, Surface& s, int colour) {
     const Rgb old = use_colour(s, colour);
+    if (engraved(s)) {
+        small_sign(s, x, y, glyphs::flat);
+        s.set_fore_colour(old);
+        return;
+    }
     s.set_draw_width(2);
     s.line(x - 20, y - 7, x - 20, y + 24.8);
     s.line(x - 20, y + 25.4, x - 14, y + 21.8);
@@ -127,6 +162,11 @@ void draw_small_flat(double x, double y, Surface& s, int colour) {
 
 void draw_small_double_sharp(double x, double y, Surface& s, int colour) {
     const Rgb old = use_colour(s, colour);
+    if (engraved(s)) {
+        small_sign(s, x, y, glyphs::double_sharp);
+        s.set_fore_colour(old);
+        return;
+    }
     s.set_draw_width(2);
     s.line(x - 20, y + 2, x - 10, y + 30);
     s.line(x - 10, y + 2, x - 20, y + 30);

@@ -1,5 +1,6 @@
 #include "core/notation.h"
 
+#include "core/notation_style.h"
 #include "core/weak_notes.h"
 
 #include <cmath>
@@ -51,6 +52,32 @@ void wide_line(Surface& s, int width, double x1, double y1, double x2, double y2
     s.line(x1, y1, x2, y2);
 }
 
+// ---- engraved ----
+
+double engraved_em() { return symbol_em(staff_line_spacing); }
+
+// Sets the draw width nearest to a stroke thickness in line spacings.
+void engraver_width(Surface& s, double spacings) {
+    s.set_draw_width(s.draw_width_for(spacings * staff_line_spacing));
+}
+
+// Where a sign's ink ends before a head at x: where the drawn sharp ends.
+constexpr int sign_right_offset = 575;
+
+void engraved_sign(Surface& s, int x, int y, const std::string& sign) {
+    const MusicGlyph* g = nullptr;
+    if (sign == "#") g = &glyphs::sharp;
+    else if (sign == "##") g = &glyphs::double_sharp;
+    else if (sign == "b") g = &glyphs::flat;
+    else if (sign == "bb") g = &glyphs::double_flat;
+    if (g) s.glyph(x - sign_right_offset, y, *g, engraved_em());
+}
+
+void engraved_head(Surface& s, double x, double y, Rgb colour) {
+    s.set_fore_colour(colour);
+    s.glyph(x, y, glyphs::whole_head, engraved_em());
+}
+
 // Staff place number: 0 at y 210, 4 on the ledger line just above the staff,
 // 5..15 on and next to the staff, 16 on the ledger line just below it.
 int staff_place(int y) {
@@ -63,8 +90,12 @@ int staff_place(int y) {
 void draw_note_lines(Surface& s, int x, int place_y, int draw_y) {
     const int n = staff_place(place_y);
     const int odd_shift = (n % 2 != 0) ? staff_step : 0;
+    const bool glyph_head = engraved(s);
+    const int old_width = s.draw_width();
+    if (glyph_head) engraver_width(s, ledger_line_thickness);
     if (n >= 5 && n <= 15) {
-        if (place_y % staff_line_spacing != 0)
+        // An engraved head is open: the staff line shows through it.
+        if (place_y % staff_line_spacing != 0 && !glyph_head)
             s.line(x - hole_radius, draw_y, x + staff_step, draw_y);
     } else if (n <= 4) {
         for (int k = 0; k <= 4 - n; k += 2) {
@@ -77,10 +108,14 @@ void draw_note_lines(Surface& s, int x, int place_y, int draw_y) {
             s.line(x - ledger_half_width, ly, x + ledger_half_width, ly);
         }
     }
+    s.set_draw_width(old_width);
 }
 
 void draw_bar_line(Surface& s, int x) {
+    const int old_width = s.draw_width();
+    if (engraved(s)) engraver_width(s, bar_line_thickness);
     s.line(x + bar_offset, staff_top, x + bar_offset, staff_bottom);
+    s.set_draw_width(old_width);
 }
 
 // The sign part of a spelled name: its second and third characters.
@@ -104,11 +139,30 @@ void set_activity_scale(Surface& s) {
 void draw_staff(int top, int colour, int left, Surface& s, int width) {
     if (width == 0) width = default_staff_width;
     s.set_fore_colour(palette_colour(colour));
+    const int old_width = s.draw_width();
+    if (engraved(s)) engraver_width(s, bar_line_thickness);
     s.line(left, top, left, top + staff_height);
     // The right bar reaches a little lower so the corner closes at any width.
     s.line(left + width, top, left + width, top + staff_height + 15);
+    if (engraved(s)) engraver_width(s, staff_line_thickness);
     for (int offset = 0; offset <= staff_height; offset += staff_line_spacing)
         s.line(left, top + offset, left + width, top + offset);
+    s.set_draw_width(old_width);
+}
+
+void draw_engraved_clef(Surface& s, bool bass, double left, double line_y, double em, int stage) {
+    const MusicGlyph& g = bass ? glyphs::bass_clef : glyphs::treble_clef;
+    if (stage >= 1 && stage <= 8) {
+        // Stage k shows the lowest k eighths of the clef.
+        const GlyphInk ink = clef_ink(bass, line_y, em);
+        const double shown_top = ink.bottom - (ink.bottom - ink.top) * stage / 8.0;
+        const double wide = ink.width * std::fabs(s.units_per_pixel_x() / s.units_per_pixel_y());
+        s.set_clip(left - wide, shown_top, left + 2 * wide, ink.bottom + em * 0.05);
+        s.glyph(left, line_y, g, em);
+        s.clear_clip();
+    } else {
+        s.glyph(left, line_y, g, em);
+    }
 }
 
 void draw_clef(int top, int colour, int stage, int left, Surface& s, bool bass) {
@@ -119,6 +173,14 @@ void draw_clef(int top, int colour, int stage, int left, Surface& s, bool bass) 
     const int p = top;
     const int x = left;
     auto reached = [stage](int threshold) { return stage == 0 || stage >= threshold; };
+
+    if (engraved(s)) {
+        // The clef names the second line from the bottom (G) or from the top (F).
+        const int line_y = bass ? p + staff_line_spacing : p + 3 * staff_line_spacing;
+        draw_engraved_clef(s, bass, x + (bass ? 60 : 30), line_y, clef_em(staff_line_spacing), stage);
+        s.set_fore_colour(old_fore);
+        return;
+    }
 
     if (bass) {
         clef_dot(s, x + 165, p + 420, 90);
@@ -159,6 +221,15 @@ void draw_clef(int top, int colour, int stage, int left, Surface& s, bool bass) 
 
 void draw_whole_note(Surface& s, int x, int y, const std::string& name, int hole, int note,
                      int line, bool bar) {
+    if (engraved(s)) {
+        engraved_head(s, x, y, palette_colour(note));
+        s.set_fore_colour(palette_colour(line));
+        draw_note_lines(s, x, y, y);
+        if (bar) draw_bar_line(s, x);
+        s.set_fore_colour(palette_colour(note));
+        engraved_sign(s, x, y, sign_of(name));
+        return;
+    }
     filled_ellipse(s, x, y, head_radius, y == flat_head_y ? flat_head_aspect : head_aspect,
                    palette_colour(note));
     filled_ellipse(s, x, y, hole_radius, hole_aspect, palette_colour(hole));
@@ -181,6 +252,12 @@ void draw_whole_note(Surface& s, int x, int y, const std::string& name, int hole
 }
 
 void draw_whole_note_rgb(Surface& s, int x, int y, Rgb hole, Rgb note, Rgb line) {
+    if (engraved(s)) {
+        engraved_head(s, x, y, note);
+        s.set_fore_colour(line);
+        draw_note_lines(s, x, y, y);
+        return;
+    }
     filled_ellipse(s, x, y, head_radius, y == flat_head_y ? flat_head_aspect : head_aspect, note);
     filled_ellipse(s, x, y, hole_radius, hole_aspect, hole);
     s.set_fore_colour(line);
@@ -190,6 +267,16 @@ void draw_whole_note_rgb(Surface& s, int x, int y, Rgb hole, Rgb note, Rgb line)
 void draw_whole_note_offset(Surface& s, int x, int y, const std::string& name, int hole,
                             int note, int line, bool bar, int offset) {
     const int dy = y + offset;
+    if (engraved(s)) {
+        engraved_head(s, x, dy, palette_colour(note));
+        s.set_fore_colour(palette_colour(line));
+        draw_note_lines(s, x, y, dy);
+        if (bar) draw_bar_line(s, x);
+        s.set_fore_colour(palette_colour(note));
+        const std::string sign = sign_of(name);
+        if (sign == "#" || sign == "b") engraved_sign(s, x, dy, sign);
+        return;
+    }
     filled_ellipse(s, x, dy, head_radius, head_aspect, palette_colour(note));
     filled_ellipse(s, x, dy, hole_radius, hole_aspect, palette_colour(hole));
     s.set_fore_colour(palette_colour(line));
@@ -202,6 +289,10 @@ void draw_whole_note_offset(Surface& s, int x, int y, const std::string& name, i
 }
 
 void draw_sharp(int x, int y, Surface& s) {
+    if (engraved(s)) {
+        engraved_sign(s, x, y, "#");
+        return;
+    }
     s.set_draw_width(2);
     s.line(x - 800, y - 350, x - 800, y + 400);
     s.line(x - 650, y - 395, x - 650, y + 355);
@@ -212,6 +303,10 @@ void draw_sharp(int x, int y, Surface& s) {
 }
 
 void draw_flat(int x, int y, Surface& s) {
+    if (engraved(s)) {
+        engraved_sign(s, x, y, "b");
+        return;
+    }
     s.set_draw_width(2);
     s.line(x - 800, y - 740, x - 800, y + 235);
     s.line(x - 800, y + 250, x - 650, y + 160);

@@ -1,4 +1,5 @@
-// Staves, clefs and whole notes drawn with lines and ellipses, and the 16-colour
+// Staves, clefs and whole notes, engraved or drawn with lines and ellipses (see
+// notation_style.h), and the 16-colour
 // palette every drawing colour is chosen from.
 #pragma once
 
@@ -32,6 +33,9 @@ void draw_whole_note(Surface& s, int x, int y, const std::string& name, int hole
 // The same shifted down by offset: the ledger lines are worked out from y itself.
 void draw_whole_note_offset(Surface& s, int x, int y, const std::string& name, int hole,
                             int note, int line, bool bar, int offset);
+// An engraved clef (see notation_style.h) with the left end of its ink at left and
+// the line it names at line_y; a stage 1..8 shows only its lowest eighths.
+void draw_engraved_clef(Surface& s, bool bass, double left, double line_y, double em, int stage);
 void draw_sharp(int x, int y, Surface& s);
 void draw_flat(int x, int y, Surface& s);
 

@@ -80,4 +80,20 @@ void RecordingSurface::do_text(double x, double y, const std::string& utf8) {
     ops.push_back(op);
 }
 
+void RecordingSurface::do_glyph(double x, double y, const MusicGlyph& g, double em) {
+    if (!has_music_face(g.face)) return;
+    auto op = make(DrawOp::Kind::Glyph);
+    op.x1 = x; op.y1 = y; op.text = g.utf8; op.em = em; op.face = g.face;
+    op.dx_em = g.dx_em; op.dy_em = g.dy_em;
+    ops.push_back(op);
+}
+
+void RecordingSurface::do_clip() {
+    auto op = make(has_clip() ? DrawOp::Kind::Clip : DrawOp::Kind::ClipOff);
+    if (has_clip()) {
+        op.x1 = clip().left; op.y1 = clip().top; op.x2 = clip().right; op.y2 = clip().bottom;
+    }
+    ops.push_back(op);
+}
+
 }  // namespace cn

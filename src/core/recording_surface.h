@@ -10,15 +10,18 @@
 namespace cn {
 
 struct DrawOp {
-    enum class Kind { Clear, Line, Box, Ellipse, Arc, Text } kind = Kind::Clear;
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line/box ends; ellipse/arc/text: centre or position in x1, y1
+    enum class Kind { Clear, Line, Box, Ellipse, Arc, Text, Glyph, Clip, ClipOff } kind = Kind::Clear;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line/box/clip corners; ellipse/arc/text/glyph: centre or position in x1, y1
     double rx = 0, ry = 0;                  // ellipse and arc radii in user units
     double radius = 0, aspect = 1;          // ellipse and arc as asked for
     double start = 0, end = 0;              // arc angles
     bool filled = false;                    // box filled, or ellipse filled (solid fill style)
     Rgb fore, fill;
     int width = 1;
-    std::string text;
+    std::string text;                       // text, or the glyph's characters
+    double em = 0;                          // glyph size
+    MusicFace face = MusicFace::Symbols;    // glyph face
+    double dx_em = 0, dy_em = 0;            // glyph origin from its point
 };
 
 class RecordingSurface : public Surface {
@@ -34,6 +37,15 @@ public:
     std::vector<DrawOp> lines() const { return of_kind(DrawOp::Kind::Line); }
     std::vector<DrawOp> ellipses() const { return of_kind(DrawOp::Kind::Ellipse); }
     std::vector<DrawOp> texts() const { return of_kind(DrawOp::Kind::Text); }
+    std::vector<DrawOp> glyphs() const { return of_kind(DrawOp::Kind::Glyph); }
+
+    // Whether the surface offers the music font (tests take it away to see the
+    // drawings fall back to lines and ellipses).
+    bool music_symbols = true;
+    bool music_digits = true;
+    bool has_music_face(MusicFace f) const override {
+        return f == MusicFace::Symbols ? music_symbols : music_digits;
+    }
 
     // Text measures: every character is char_width_twips wide, a line is line_height_twips high.
     double char_width_twips = 105;
@@ -54,6 +66,8 @@ protected:
     void do_arc(double x, double y, double rx, double ry, double start, double end,
                 double radius, double aspect) override;
     void do_text(double x, double y, const std::string& utf8) override;
+    void do_glyph(double x, double y, const MusicGlyph& g, double em) override;
+    void do_clip() override;
 
 private:
     DrawOp make(DrawOp::Kind k) const;

@@ -1,8 +1,10 @@
 #include "core/scale_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/notation.h"
+#include "core/notation_style.h"
 
 namespace cn {
 
@@ -46,6 +48,28 @@ void sign_bars(Surface& s, double x1, double x2, double ay, double rise, const S
         for (double k : *bars) s.line(x1, ay + k, x2, ay + k - rise);
 }
 
+// ---- engraved ----
+
+double sign_em() { return symbol_em(scale_line_spacing); }
+// Heads with stems a little smaller than whole notes, so the stems stand where
+// the beams meet them.
+double stemmed_head_em() { return symbol_em(scale_line_spacing) * 0.92; }
+double digit_em() { return scale_line_spacing * 1.4; }
+
+void engraver_width(Surface& s, double spacings) {
+    s.set_draw_width(s.draw_width_for(spacings * scale_line_spacing));
+}
+
+// A sign whose note's head is centred at y, its ink ending at right.
+void engraved_scale_sign(Surface& s, ScaleGlyph glyph, double right, double y) {
+    switch (glyph) {
+    case ScaleGlyph::sharp: s.glyph(right, y, glyphs::sharp, sign_em()); break;
+    case ScaleGlyph::natural: s.glyph(right, y, glyphs::natural, sign_em()); break;
+    case ScaleGlyph::flat: s.glyph(right, y, glyphs::flat, sign_em()); break;
+    case ScaleGlyph::double_sharp: s.glyph(right, y, glyphs::double_sharp, sign_em()); break;
+    }
+}
+
 }  // namespace
 
 // ---- styles --------------------------------------------------------------------------------
@@ -79,6 +103,7 @@ void draw_scale_staff(Surface& s, double top, double left, double right, int col
     StateGuard keep(s);
     use_colour(s, colour);
     s.set_draw_width(st.staff_width);
+    if (engraved(s)) engraver_width(s, staff_line_thickness);
     for (int i = 0; i < 5; ++i) s.line(left, top + scale_line_spacing * i, right, top + scale_line_spacing * i);
     s.line(left, top, left, top + 4 * scale_line_spacing);
     s.line(right, top, right, top + 4 * scale_line_spacing);
@@ -88,6 +113,12 @@ void draw_scale_clef(Surface& s, bool bass, double x0, double top, int colour, c
     StateGuard keep(s);
     use_colour(s, colour);
     s.set_draw_width(st.clef_width);
+    if (engraved(s)) {
+        s.set_fill_colour(s.fore_colour());
+        const double line_y = bass ? top + scale_line_spacing : top + 3 * scale_line_spacing;
+        draw_engraved_clef(s, bass, bass ? x0 - 30 : x0 + 15, line_y, clef_em(scale_line_spacing), 0);
+        return;
+    }
     if (bass) {
         const double y = top + 15;
         dot(s, x0 - 15, y + 150, 22);
@@ -118,6 +149,12 @@ void draw_scale_clef(Surface& s, bool bass, double x0, double top, int colour, c
 
 void scale_glyph(Surface& s, ScaleGlyph glyph, double ax, double ay, const ScaleShapeStyle& st) {
     StateGuard keep(s);
+    if (engraved(s)) {
+        // The anchor stands where it does for the drawn signs: a flat's 270 above
+        // its note's centre, the others' 90; the ink ends 150 right of it.
+        engraved_scale_sign(s, glyph, ax + 150, glyph == ScaleGlyph::flat ? ay + 270 : ay + 90);
+        return;
+    }
     switch (glyph) {
     case ScaleGlyph::sharp:
         sign_bars(s, ax, ax + st.sharp_bar_length, ay, 60, st);
@@ -225,6 +262,29 @@ void draw_scale_note_at(Surface& s, double x, double y, ScaleNoteKind kind, int 
     StateGuard keep(s);
     s.set_draw_width(st.note_width);
     double left = st.ledger_left, right = st.ledger_right;
+    if (engraved(s)) {
+        const bool whole = kind == ScaleNoteKind::whole;
+        const double em = whole ? sign_em() : stemmed_head_em();
+        if (whole) {
+            s.glyph(x, y, glyphs::whole_head, em);
+            left = st.whole_ledger_left;
+            right = st.whole_ledger_right;
+        } else {
+            if (kind != ScaleNoteKind::half) s.set_fore_colour(s.fill_colour());
+            s.glyph(x, y, kind == ScaleNoteKind::half ? glyphs::void_head : glyphs::black_head, em);
+            engraver_width(s, stem_thickness);
+            // The stem's outer edge is flush with the head's.
+            const double ratio = std::fabs(s.units_per_pixel_x() / s.units_per_pixel_y());
+            const double half = (head_half_width(false, em) - stem_thickness * scale_line_spacing / 2) * ratio;
+            const int lowest_up = kind == ScaleNoteKind::eighth ? 3 : 4;
+            if (step >= lowest_up) s.line(x + half, y - 15, x + half, y - st.stem_length);
+            else s.line(x - half, y + 15, x - half, y + st.stem_length);
+        }
+        engraver_width(s, ledger_line_thickness);
+        for (double o : ledger_offsets(step)) s.line(x - left, y + o, x + right, y + o);
+        draw_written_accidental(s, accidental, x, y, st);
+        return;
+    }
     switch (kind) {
     case ScaleNoteKind::whole: {
         const Rgb hole = s.back_colour();
@@ -261,6 +321,10 @@ void draw_scale_note_at(Surface& s, double x, double y, ScaleNoteKind kind, int 
 
 void draw_finger_digit(Surface& s, double x, double y, char digit, const ScaleShapeStyle& st) {
     StateGuard keep(s);
+    if (engraved_digits(s)) {
+        if (digit >= '1' && digit <= '5') s.glyph(x, y + 45, *glyphs::digit(digit), digit_em());
+        return;
+    }
     s.set_draw_width(st.digit_width);
     const double l = x - 45, r = x + 45, t = y, m = y + 45, b = y + 90;
     auto top = [&] { s.line(l, t, r, t); };

@@ -1,5 +1,6 @@
 #include "core/surface.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cn {
@@ -83,6 +84,30 @@ void Surface::next_column() {
     const double offset = cur_x_ - scale_.left;
     const double k = std::floor(offset / column + 1e-9) + 1;
     cur_x_ = scale_.left + k * column;
+}
+
+void Surface::glyph(double x, double y, const MusicGlyph& g, double em) {
+    if (em <= 0 || g.utf8 == nullptr || *g.utf8 == '\0') return;
+    do_glyph(x, y, g, em);
+}
+
+void Surface::set_clip(double x1, double y1, double x2, double y2) {
+    clip_ = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    clipped_ = true;
+    do_clip();
+}
+
+void Surface::clear_clip() {
+    if (!clipped_) return;
+    clipped_ = false;
+    do_clip();
+}
+
+int Surface::draw_width_for(double thickness) const {
+    const double step = std::fabs(units_per_width_step());
+    if (!(step > 0) || !std::isfinite(thickness)) return 1;
+    const double w = std::round(std::fabs(thickness) / step);
+    return w < 1 ? 1 : (w > 1000 ? 1000 : static_cast<int>(w));
 }
 
 }  // namespace cn

@@ -33,6 +33,20 @@ struct ScaleRect {
     friend bool operator==(const ScaleRect&, const ScaleRect&) = default;
 };
 
+// The faces of the music font: the notation symbols (clefs, note heads and
+// signs) and the engraved digits used for fingering.
+enum class MusicFace { Symbols, Digits };
+
+// One glyph of the music font and where its origin (left end of the baseline)
+// stands from the point it is drawn at, in ems of the glyph's size: a note head
+// is drawn at its centre, a sign at the right end of its ink.
+struct MusicGlyph {
+    const char* utf8 = "";
+    MusicFace face = MusicFace::Symbols;
+    double dx_em = 0;
+    double dy_em = 0;
+};
+
 // Characters per print column when text output moves on with a column step.
 inline constexpr int print_column_width = 14;
 
@@ -88,6 +102,21 @@ public:
     void print(const std::string& utf8, bool line_end = false);
     // Moves the current position to the next print column (14 average characters wide).
     void next_column();
+    // A music glyph at (x, y) in the fore colour, em user units high (measured
+    // vertically; the glyph keeps its own proportions whatever the scale). Does not
+    // move the current position. Draws nothing on a surface without the music font.
+    void glyph(double x, double y, const MusicGlyph& g, double em);
+    // True when the surface can draw glyphs of that face.
+    virtual bool has_music_face(MusicFace) const { return false; }
+
+    // ---- clipping ----
+    // From now on only the part inside the rectangle (user units) is drawn.
+    void set_clip(double x1, double y1, double x2, double y2);
+    // Draws everywhere again.
+    void clear_clip();
+    bool has_clip() const { return clipped_; }
+    // The clip rectangle, normalised (left <= right, top <= bottom).
+    const ScaleRect& clip() const { return clip_; }
 
     // ---- measures in user units ----
     virtual double text_width(const std::string& utf8) const = 0;
@@ -97,8 +126,14 @@ public:
     // Units of the current scale per device pixel, horizontally and vertically.
     virtual double units_per_pixel_x() const = 0;
     virtual double units_per_pixel_y() const = 0;
+    // The draw width that comes nearest to a stroke of the given thickness in
+    // vertical user units (never below 1).
+    int draw_width_for(double thickness) const;
 
 protected:
+    // Vertical user units per step of the draw width (a pixel on screen, a
+    // printer dot on paper).
+    virtual double units_per_width_step() const { return units_per_pixel_y(); }
     // Size of the drawing area in twips, for the default scale.
     virtual double device_width_twips() const = 0;
     virtual double device_height_twips() const = 0;
@@ -112,6 +147,9 @@ protected:
     virtual void do_arc(double x, double y, double rx, double ry, double start, double end,
                         double radius, double aspect) = 0;
     virtual void do_text(double x, double y, const std::string& utf8) = 0;
+    virtual void do_glyph(double x, double y, const MusicGlyph& g, double em) = 0;
+    // The clip changed (see clip() and has_clip()).
+    virtual void do_clip() {}
 
     // For derived classes whose scale changes with their size.
     void set_scale_rect(const ScaleRect& r) { scale_ = r; }
@@ -128,6 +166,8 @@ private:
     FontSpec font_;
     double cur_x_ = 0, cur_y_ = 0;
     bool user_scale_ = false;
+    bool clipped_ = false;
+    ScaleRect clip_;
 };
 
 }  // namespace cn

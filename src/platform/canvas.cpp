@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/music_font.h"
+
 namespace cn::platform {
 
 QColor to_qcolor(Rgb c) { return QColor(c.r, c.g, c.b); }
@@ -24,6 +26,24 @@ void install_font_substitutes() {
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
                                {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+}
+
+void paint_music_glyph(QPainter& p, double x, double y, const MusicGlyph& g, double em) {
+    const QString family = music_font_family(g.face);
+    if (family.isEmpty() || !(em > 0)) return;
+    // The glyph is laid out at a fixed size and scaled, so it keeps its outline
+    // (and stays a vector font on paper) at any size.
+    constexpr int design = 256;
+    QFont f(family);
+    f.setPixelSize(design);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::NoFontMerging);
+    p.save();
+    p.setFont(f);
+    p.translate(x, y);
+    p.scale(em / design, em / design);
+    p.drawText(QPointF(g.dx_em * design, g.dy_em * design), QString::fromUtf8(g.utf8));
+    p.restore();
 }
 
 QFont to_qfont(const FontSpec& f) {
@@ -128,6 +148,7 @@ void ImageSurface::do_clear() {
 
 void ImageSurface::do_line(double x1, double y1, double x2, double y2) {
     QPainter p(&image_);
+    apply_clip(p);
     p.setRenderHint(QPainter::Antialiasing, draw_width() > 1);
     p.setPen(pen());
     p.drawLine(map(x1, y1), map(x2, y2));
@@ -136,6 +157,7 @@ void ImageSurface::do_line(double x1, double y1, double x2, double y2) {
 
 void ImageSurface::do_box(double x1, double y1, double x2, double y2, bool filled) {
     QPainter p(&image_);
+    apply_clip(p);
     const QRectF r = QRectF(map(x1, y1), map(x2, y2)).normalized();
     if (filled) {
         p.fillRect(r, to_qcolor(fore_colour()));
@@ -148,6 +170,7 @@ void ImageSurface::do_box(double x1, double y1, double x2, double y2, bool fille
 
 void ImageSurface::do_ellipse(double x, double y, double rx, double ry, double, double) {
     QPainter p(&image_);
+    apply_clip(p);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(pen());
     p.setBrush(fill_style() == FillStyle::Solid ? QBrush(to_qcolor(fill_colour())) : Qt::NoBrush);
@@ -158,6 +181,7 @@ void ImageSurface::do_ellipse(double x, double y, double rx, double ry, double, 
 void ImageSurface::do_arc(double x, double y, double rx, double ry, double start, double end, double,
                           double) {
     QPainter p(&image_);
+    apply_clip(p);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(pen());
     const QPointF c = map(x, y);
@@ -171,6 +195,7 @@ void ImageSurface::do_arc(double x, double y, double rx, double ry, double start
 
 void ImageSurface::do_text(double x, double y, const std::string& utf8) {
     QPainter p(&image_);
+    apply_clip(p);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QFont f = to_qfont(font());
     p.setFont(f);
@@ -180,6 +205,25 @@ void ImageSurface::do_text(double x, double y, const std::string& utf8) {
     p.drawText(QPointF(at.x(), at.y() + m.ascent()), QString::fromStdString(utf8));
     notify();
 }
+
+void ImageSurface::do_glyph(double x, double y, const MusicGlyph& g, double em) {
+    QPainter p(&image_);
+    apply_clip(p);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(to_qcolor(fore_colour()));
+    const QPointF at = map(x, y);
+    paint_music_glyph(p, at.x(), at.y(), g, map_dy(em));
+    notify();
+}
+
+void ImageSurface::apply_clip(QPainter& p) const {
+    if (!has_clip()) return;
+    const ScaleRect& c = clip();
+    p.setClipRect(QRectF(map(c.left, c.top), map(c.right, c.bottom)).normalized());
+}
+
+bool ImageSurface::has_music_face(MusicFace face) const { return !music_font_family(face).isEmpty(); }
 
 double ImageSurface::text_width(const std::string& utf8) const {
     const QFontMetricsF m(to_qfont(font()));

@@ -18,6 +18,9 @@ Rgb from_qcolor(const QColor& c);
 QFont to_qfont(const FontSpec& f);
 // Installs the substitutes for the font names the windows use.
 void install_font_substitutes();
+// Draws a music glyph whose origin is at (x, y) of the painter's coordinates,
+// em of them high (the same on screen and on paper).
+void paint_music_glyph(QPainter& p, double x, double y, const MusicGlyph& g, double em);
 
 class Canvas;
 
@@ -42,6 +45,7 @@ public:
     double column_width() const override;
     double units_per_pixel_x() const override;
     double units_per_pixel_y() const override;
+    bool has_music_face(MusicFace face) const override;
 
     // With kept proportions a user scale fills the largest area of the scale's own
     // shape (one unit as wide as it is high) that leaves at least
@@ -68,8 +72,11 @@ protected:
     void do_arc(double x, double y, double rx, double ry, double start, double end, double radius,
                 double aspect) override;
     void do_text(double x, double y, const std::string& utf8) override;
+    void do_glyph(double x, double y, const MusicGlyph& g, double em) override;
 
 private:
+    // Limits the painter to the clip rectangle, when there is one.
+    void apply_clip(QPainter& p) const;
     QPointF map(double x, double y) const;
     double map_dx(double d) const;
     double map_dy(double d) const;

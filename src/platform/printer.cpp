@@ -16,6 +16,7 @@
 
 #include "platform/canvas.h"
 #include "platform/files.h"
+#include "platform/music_font.h"
 
 namespace cn::platform {
 
@@ -221,6 +222,28 @@ void PageSurface::do_text(double x, double y, const std::string& utf8) {
         p->restore();
     }
 }
+
+void PageSurface::do_glyph(double x, double y, const MusicGlyph& g, double em) {
+    if (QPainter* p = painter()) {
+        p->setPen(to_qcolor(fore_colour()));
+        paint_music_glyph(*p, x, y, g, em);
+    }
+}
+
+void PageSurface::do_clip() {
+    if (QPainter* p = painter()) {
+        if (has_clip()) {
+            const ScaleRect& c = clip();
+            p->setClipRect(QRectF(QPointF(c.left, c.top), QPointF(c.right, c.bottom)).normalized());
+        } else {
+            p->setClipping(false);
+        }
+    }
+}
+
+bool PageSurface::has_music_face(MusicFace face) const { return !music_font_family(face).isEmpty(); }
+
+double PageSurface::units_per_width_step() const { return twips_per_inch / dots_per_inch; }
 
 double PageSurface::text_width(const std::string& utf8) const {
     QPrinter& p = current_printer();

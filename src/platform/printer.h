@@ -68,8 +68,10 @@ public:
     double text_height() const override;
     double units_per_pixel_x() const override { return 1.0; }
     double units_per_pixel_y() const override { return 1.0; }
+    bool has_music_face(MusicFace face) const override;
 
 protected:
+    double units_per_width_step() const override;
     double device_width_twips() const override;
     double device_height_twips() const override;
     void do_clear() override {}
@@ -79,6 +81,8 @@ protected:
     void do_arc(double x, double y, double rx, double ry, double start, double end, double radius,
                 double aspect) override;
     void do_text(double x, double y, const std::string& utf8) override;
+    void do_glyph(double x, double y, const MusicGlyph& g, double em) override;
+    void do_clip() override;
 
 private:
     QPainter* painter();  // begins the page on first use; null when it cannot

@@ -75,4 +75,14 @@ bool save_midi_options(const MidiOptions& o) {
     return s->status() == QSettings::NoError;
 }
 
+NotationStyle load_notation_style() {
+    const QString stored = user_option(QStringLiteral("display/notation")).toString();
+    return notation_style_from_name(stored.toStdString()).value_or(NotationStyle::Engraved);
+}
+
+bool save_notation_style(NotationStyle style, QString* error) {
+    return set_user_option(QStringLiteral("display/notation"), QString::fromStdString(notation_style_name(style)),
+                           error);
+}
+
 }  // namespace cn::platform

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <memory>
 
+#include "core/notation_style.h"
+
 namespace cn::platform {
 
 // The full path of the options file.
@@ -39,5 +41,11 @@ struct MidiOptions {
 MidiOptions load_midi_options();
 // False when the file could not be written (the choices still hold for this run).
 bool save_midi_options(const MidiOptions& o);
+
+// How staves are drawn ("display/notation"): Engraved unless the file says
+// Classic (an unknown value reads as Engraved).
+NotationStyle load_notation_style();
+// False (with a plain-language reason) when the file could not be written.
+bool save_notation_style(NotationStyle style, QString* error = nullptr);
 
 }  // namespace cn::platform

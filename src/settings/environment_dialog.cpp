@@ -6,12 +6,16 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "core/notation.h"
 #include "core/settings.h"
 #include "platform/canvas.h"
 #include "platform/message_box.h"
+#include "platform/user_options.h"
 #include "platform/window_helpers.h"
 #include "settings/dialog_colours.h"
 #include "shell/common_routines.h"
@@ -185,6 +189,23 @@ Environn::Environn(QWidget* parent) : QDialog(parent) {
             [](bool checked) { app_settings().show_music_entry_screen = to_flag(checked); });
     connect(check2_, &QCheckBox::clicked, this, &Environn::piano_click);
 
+    // Between them: how staves are drawn.
+    notation_label_ = text_label(this, QStringLiteral("Notation:"));
+    notation_label_->setGeometry(px(3480), px(options_top), px(900), px(300));
+    engraved_ = new QRadioButton(QStringLiteral("Engraved"), this);
+    classic_ = new QRadioButton(QStringLiteral("Classic"), this);
+    engraved_->setGeometry(px(4440), px(options_top), px(2000), px(300));
+    classic_->setGeometry(px(4440), px(options_top + 390), px(2000), px(300));
+    auto* notation_group = new QButtonGroup(this);
+    for (QRadioButton* r : {engraved_, classic_}) {
+        r->setStyleSheet(QStringLiteral("QRadioButton { color: %1; }").arg(QLatin1String(text_colour)));
+        notation_group->addButton(r);
+    }
+    engraved_->setToolTip(QStringLiteral("Clefs, notes and signs from a music font"));
+    classic_->setToolTip(QStringLiteral("Clefs, notes and signs drawn with lines"));
+    connect(engraved_, &QRadioButton::clicked, this, [this] { notation_click(NotationStyle::Engraved); });
+    connect(classic_, &QRadioButton::clicked, this, [this] { notation_click(NotationStyle::Classic); });
+
     command1_ = new QPushButton(QStringLiteral("&OK"), this);
     command1_->setGeometry(px(6840 + (frame_width - 1215) / 2), px(options_top + 120), px(1215), px(375));
     command1_->setDefault(true);
@@ -226,6 +247,7 @@ void Environn::load_values() {
     const AppSettings& s = app_settings();
     check1_->setChecked(s.show_music_entry_screen != flag_false);
     check2_->setChecked(s.show_piano_picture != flag_false);
+    (notation_style() == NotationStyle::Classic ? classic_ : engraved_)->setChecked(true);
     show_swatch(image3_, active_colour);
     for (int set = 0; set < 6; ++set) {
         ActivityColours c = s.colours[set];
@@ -257,6 +279,18 @@ void Environn::piano_click(bool checked) {
         w->load_piano_picture();
         if (checked) w->layout_start_screen();
     }
+}
+
+void Environn::notation_click(NotationStyle style) {
+    if (style == notation_style()) return;
+    set_notation_style(style);
+    QString error;
+    if (!save_notation_style(style, &error))
+        message_box(error + QStringLiteral(" The notation style holds until the program ends."), Buttons::ok,
+                    Icon::exclamation);
+    // Open windows draw their staves again in the new style.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (Canvas* c : top->findChildren<Canvas*>()) emit c->resized();
 }
 
 Environn& environment_dialog() {

@@ -10,10 +10,13 @@
 #include <array>
 #include <functional>
 
+#include "core/notation_style.h"
+
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 
 namespace cn {
 
@@ -49,6 +52,9 @@ public:
     QCheckBox* music_entry_box() const { return check1_; }
     QCheckBox* piano_box() const { return check2_; }
     QPushButton* ok_button() const { return command1_; }
+    // The notation style: staves engraved with a music font, or classic line drawings.
+    QRadioButton* engraved_button() const { return engraved_; }
+    QRadioButton* classic_button() const { return classic_; }
 
     // The palette index a swatch shows.
     static int shown_index(const QLabel* swatch);
@@ -65,6 +71,7 @@ private:
     void item_click(int set, int item);
     void reset_click(int set);
     void piano_click(bool checked);
+    void notation_click(NotationStyle style);
 
     std::array<QLabel*, 16> image1_{};
     QLabel* label1_;
@@ -79,6 +86,9 @@ private:
     QCheckBox* check1_;
     QCheckBox* check2_;
     QPushButton* command1_;
+    QLabel* notation_label_;
+    QRadioButton* engraved_;
+    QRadioButton* classic_;
     QHash<QObject*, std::function<void()>> click_actions_;
 };
 

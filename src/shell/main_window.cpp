@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
+#include "platform/user_options.h"
 #include "platform/window_helpers.h"
 #include "settings/settings_store.h"
 #include "shell/common_routines.h"
@@ -307,6 +308,7 @@ void MainWindow::layout_start_screen() {
 void MainWindow::load() {
     show_busy_pointer();
     load_settings();
+    set_notation_style(platform::load_notation_style());
     make_midi_folder();
     // Temporary files of saves that a crash or a kill cut short.
     remove_stale_temporary_files();
