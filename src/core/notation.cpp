@@ -70,7 +70,7 @@ void engraved_sign(Surface& s, int x, int y, const std::string& sign) {
     else if (sign == "##") g = &glyphs::double_sharp;
     else if (sign == "b") g = &glyphs::flat;
     else if (sign == "bb") g = &glyphs::double_flat;
-    if (g) s.glyph(x - sign_right_offset, y, *g, engraved_em());
+    if (g) s.glyph(x - sign_right_offset, y, *g, sign_em(staff_line_spacing));
 }
 
 void engraved_head(Surface& s, double x, double y, Rgb colour) {

@@ -53,9 +53,11 @@ const MusicGlyph* digit(char d);
 }  // namespace glyphs
 
 // Glyph sizes from a staff's line spacing (all in the same user units).
-// Clefs, note heads and signs: a head is a line spacing high.
+// Note heads: a head is a line spacing high.
 inline double symbol_em(double line_spacing) { return line_spacing * 4.6; }
 inline double clef_em(double line_spacing) { return line_spacing * 4.0; }
+// Signs a little lighter than the font draws them beside its heads.
+inline double sign_em(double line_spacing) { return line_spacing * 4.0; }
 
 // Ink of a clef drawn at (x, y) with size em: its top and bottom, and its width.
 struct GlyphInk {

@@ -50,7 +50,8 @@ void sign_bars(Surface& s, double x1, double x2, double ay, double rise, const S
 
 // ---- engraved ----
 
-double sign_em() { return symbol_em(scale_line_spacing); }
+double scale_sign_em() { return sign_em(scale_line_spacing); }
+double whole_em() { return symbol_em(scale_line_spacing); }
 // Heads with stems a little smaller than whole notes, so the stems stand where
 // the beams meet them.
 double stemmed_head_em() { return symbol_em(scale_line_spacing) * 0.92; }
@@ -63,10 +64,10 @@ void engraver_width(Surface& s, double spacings) {
 // A sign whose note's head is centred at y, its ink ending at right.
 void engraved_scale_sign(Surface& s, ScaleGlyph glyph, double right, double y) {
     switch (glyph) {
-    case ScaleGlyph::sharp: s.glyph(right, y, glyphs::sharp, sign_em()); break;
-    case ScaleGlyph::natural: s.glyph(right, y, glyphs::natural, sign_em()); break;
-    case ScaleGlyph::flat: s.glyph(right, y, glyphs::flat, sign_em()); break;
-    case ScaleGlyph::double_sharp: s.glyph(right, y, glyphs::double_sharp, sign_em()); break;
+    case ScaleGlyph::sharp: s.glyph(right, y, glyphs::sharp, scale_sign_em()); break;
+    case ScaleGlyph::natural: s.glyph(right, y, glyphs::natural, scale_sign_em()); break;
+    case ScaleGlyph::flat: s.glyph(right, y, glyphs::flat, scale_sign_em()); break;
+    case ScaleGlyph::double_sharp: s.glyph(right, y, glyphs::double_sharp, scale_sign_em()); break;
     }
 }
 
@@ -264,7 +265,7 @@ void draw_scale_note_at(Surface& s, double x, double y, ScaleNoteKind kind, int 
     double left = st.ledger_left, right = st.ledger_right;
     if (engraved(s)) {
         const bool whole = kind == ScaleNoteKind::whole;
-        const double em = whole ? sign_em() : stemmed_head_em();
+        const double em = whole ? whole_em() : stemmed_head_em();
         if (whole) {
             s.glyph(x, y, glyphs::whole_head, em);
             left = st.whole_ledger_left;
