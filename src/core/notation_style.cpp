@@ -13,7 +13,7 @@ std::atomic<NotationStyle> current_style{NotationStyle::Classic};
 // Ink of the Euterpe glyphs in ems from their origin (x right, y down).
 constexpr double treble_left = 0.089, treble_right = 0.569, treble_top = -1.060, treble_bottom = 0.366;
 constexpr double treble_line = -0.205;  // the G line
-constexpr double bass_left = 0.070, bass_right = 0.701, bass_top = -0.794, bass_bottom = 0.0;
+constexpr double bass_left = 0.070, bass_right = 0.701, bass_top = -0.794, bass_bottom = -0.158;
 constexpr double bass_line = -0.595;  // the F line
 constexpr double head_middle = -0.1085;
 constexpr double whole_left = 0.098, whole_right = 0.428;

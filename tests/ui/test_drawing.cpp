@@ -4,8 +4,10 @@
 
 #include "core/notation.h"
 #include "core/notes.h"
+#include "core/notation_style.h"
 #include "core/title_art.h"
 #include "platform/canvas.h"
+#include "platform/music_font.h"
 
 using namespace cn;
 
@@ -35,7 +37,104 @@ class DrawingTest : public QObject {
         }
     }
 
+    // The rows and columns of the image where a colour is, in logical pixels.
+    static QRectF ink_of(const platform::ImageSurface& s, QColor colour) {
+        const QImage& img = s.image();
+        const double k = img.devicePixelRatio();
+        int top = img.height(), bottom = -1, left = img.width(), right = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) == colour) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        if (bottom < 0) return {};
+        return QRectF(left / k, top / k, (right - left + 1) / k, (bottom - top + 1) / k);
+    }
+
 private slots:
+    void cleanup() { set_notation_style(NotationStyle::Classic); }
+
+    // The font's glyphs land where the classic shapes are: a head's ink centred
+    // on its line or space, a sign's ink level with it, a clef's ink where the
+    // placing of the font says.
+    void engraved_glyphs_stand_on_their_lines() {
+        set_notation_style(NotationStyle::Engraved);
+        const QColor green = platform::to_qcolor(palette_colour(10));
+        // Where the ink's middle stands from the note, in line spacings: a flat's
+        // bowl is on the note, its stem rises half a spacing higher than the bowl reaches down.
+        struct Case {
+            const char* what;
+            int y;
+            const char* name;
+            double middle;
+        };
+        const Case cases[] = {{"head on a line", 2310, "", 0},      {"head in a space", 2520, "", 0},
+                              {"head below the staff", 3570, "", 0}, {"sharp", 2310, "F#", 0},
+                              {"flat", 2520, "Bb", -0.5}};
+        for (const Case& c : cases) {
+            platform::ImageSurface s(QSize(1016, 708));
+            QVERIFY(s.has_music_face(MusicFace::Symbols));
+            s.set_back_colour(palette_colour(1));
+            s.clear();
+            set_activity_scale(s);
+            draw_whole_note(s, 4000, c.y, c.name, 1, 10, 1, false);
+            if (c.name[0]) draw_whole_note(s, 4000, c.y, "", 1, 1, 1, false);  // the sign alone
+            const QRectF ink = ink_of(s, green);
+            QVERIFY2(!ink.isEmpty(), c.what);
+            const double want = s.to_pixels(4000, c.y + c.middle * staff_line_spacing).y();
+            QVERIFY2(std::fabs(ink.center().y() - want) < 2.0,
+                     qPrintable(QString("%1: ink middle %2, expected %3").arg(c.what).arg(ink.center().y()).arg(want)));
+        }
+        for (const bool bass : {false, true}) {
+            platform::ImageSurface s(QSize(1016, 708));
+            s.set_back_colour(palette_colour(1));
+            s.clear();
+            set_activity_scale(s);
+            draw_clef(staff_top, 10, 0, 0, s, bass);
+            const QRectF ink = ink_of(s, green);
+            const int line_y = staff_top + (bass ? 1 : 3) * staff_line_spacing;
+            const GlyphInk expected = clef_ink(bass, line_y, clef_em(staff_line_spacing));
+            const QString where = QString("%1 clef: ink %2..%3, expected %4..%5")
+                                      .arg(bass ? "bass" : "treble")
+                                      .arg(ink.top()).arg(ink.bottom())
+                                      .arg(s.to_pixels(0, expected.top).y()).arg(s.to_pixels(0, expected.bottom).y());
+            QVERIFY2(std::fabs(ink.top() - s.to_pixels(0, expected.top).y()) < 2.5, qPrintable(where));
+            QVERIFY2(std::fabs(ink.bottom() - s.to_pixels(0, expected.bottom).y()) < 2.5, qPrintable(where));
+        }
+    }
+
+    // Without the music font the engraved style draws the classic shapes, with
+    // no harm done; a file that is not a font is refused the same way.
+    void a_missing_music_font_falls_back_to_classic_drawing() {
+        set_notation_style(NotationStyle::Engraved);
+        const QString installed = platform::installed_music_font_file(MusicFace::Symbols);
+        QTemporaryDir dir;
+        QFile junk(dir.filePath("Euterpe.ttf"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a font");
+        junk.close();
+        for (const QString& file : {QString("/nonexistent/Euterpe.ttf"), junk.fileName(), QString()}) {
+            QVERIFY(!platform::load_music_font(MusicFace::Symbols, file));
+            QVERIFY(platform::music_font_family(MusicFace::Symbols).isEmpty());
+            platform::ImageSurface s(QSize(640, 446));
+            QVERIFY(!s.has_music_face(MusicFace::Symbols));
+            s.set_back_colour(palette_colour(1));
+            s.clear();
+            set_activity_scale(s);
+            draw_staff(staff_top, 15, 0, s, 0);
+            draw_clef(staff_top, 14, 4, 0, s, false);
+            draw_whole_note(s, 4000, 2520, "Bb", 1, 10, 15, false);
+            // The classic head: a ring of the note colour round a hole of the back colour.
+            QCOMPARE(pixel_at(s, 4000 - 300, 2520), platform::to_qcolor(palette_colour(10)));
+            QCOMPARE(pixel_at(s, 4000, 2520), platform::to_qcolor(palette_colour(1)));
+        }
+        QVERIFY(platform::load_music_font(MusicFace::Symbols, installed));
+        QVERIFY(!platform::music_font_family(MusicFace::Symbols).isEmpty());
+    }
+
     void notes_keep_their_shape_on_any_window_size() {
         for (QSize size : {QSize(640, 446), QSize(1280, 500), QSize(500, 700)}) {
             platform::ImageSurface s(size);

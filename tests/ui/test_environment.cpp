@@ -5,13 +5,16 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 #include "core/notation.h"
+#include "core/notation_style.h"
 #include "core/settings.h"
 #include "platform/audio_engine.h"
 #include "platform/canvas.h"
 #include "platform/midi_input.h"
+#include "platform/user_options.h"
 #include "platform/window_helpers.h"
 #include "settings/environment_dialog.h"
 #include "shell/about_window.h"
@@ -190,6 +193,37 @@ private slots:
         QCOMPARE(app_settings().show_music_entry_screen, flag_true);
         run_environment(fx, [](Environn& d) { d.music_entry_box()->click(); });
         QCOMPARE(app_settings().show_music_entry_screen, flag_false);
+    }
+
+    // A new user folder starts engraved; the dialog's choice is kept in the
+    // options file (not in the lesson settings) and read at the next start.
+    void notation_style_is_chosen_and_kept() {
+        test::UiFixture fx;
+        set_notation_style(NotationStyle::Classic);
+        {
+            MainWindow w;
+            w.load();
+            QCOMPARE(notation_style(), NotationStyle::Engraved);
+        }
+        run_environment(fx, [](Environn& d) {
+            QCOMPARE(d.engraved_button()->text(), QString("Engraved"));
+            QCOMPARE(d.classic_button()->text(), QString("Classic"));
+            QVERIFY(d.engraved_button()->isChecked());
+            d.classic_button()->click();
+            QCOMPARE(notation_style(), NotationStyle::Classic);
+        });
+        QCOMPARE(platform::user_option("display/notation").toString(), QString("Classic"));
+        set_notation_style(NotationStyle::Engraved);
+        {
+            MainWindow w;
+            w.load();
+            QCOMPARE(notation_style(), NotationStyle::Classic);
+        }
+        run_environment(fx, [](Environn& d) { QVERIFY(d.classic_button()->isChecked()); });
+        // A value the program does not know reads as the default.
+        QVERIFY(platform::set_user_option("display/notation", "<b>Fancy</b>"));
+        QCOMPARE(platform::load_notation_style(), NotationStyle::Engraved);
+        set_notation_style(NotationStyle::Classic);
     }
 
     void piano_option_updates_the_start_screen() {

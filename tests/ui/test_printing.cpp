@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "core/notes.h"
+#include "core/notation_style.h"
 #include "core/print_sheets.h"
 #include "platform/printer.h"
 #include "printing/printing.h"
@@ -86,6 +87,39 @@ private slots:
         if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
             for (const QString& pdf : printed_)
                 QProcess::execute("cp", {pdf, QString::fromLocal8Bit(dir)});
+    }
+
+    // Engraved sheets carry the music font inside the PDF, so the glyphs print as
+    // outlines at any resolution; classic sheets need no font of their own.
+    void engraved_sheets_embed_the_music_font() {
+        test::UiFixture fx;
+        for (const NotationStyle style : {NotationStyle::Engraved, NotationStyle::Classic}) {
+            set_notation_style(style);
+            print_fun_paper_command();
+        }
+        set_notation_style(NotationStyle::Classic);
+        QCOMPARE(printed_.size(), 2);
+        auto music_font_row = [](const QString& pdf) {
+            for (const QString& row : run_tool("pdffonts", {pdf}).split('\n'))
+                if (row.startsWith("Euterpe")) return row.simplified();
+            return QString();
+        };
+        const QString engraved = music_font_row(printed_[0]);
+        QVERIFY2(!engraved.isEmpty(), qPrintable(run_tool("pdffonts", {printed_[0]})));
+        // name, type..., then "emb sub uni": embedded.
+        QVERIFY2(engraved.contains(" yes "), qPrintable(engraved));
+        QVERIFY(music_font_row(printed_[1]).isEmpty());
+        // At 300 dpi the clefs and heads are solid black, not blurred.
+        QTemporaryDir png;
+        QCOMPARE(QProcess::execute("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", printed_[0],
+                                                png.filePath("page")}), 0);
+        const QImage page(png.filePath("page.png"));
+        QVERIFY(!page.isNull());
+        int black = 0;
+        for (int y = 0; y < page.height(); y += 2)
+            for (int x = 0; x < page.width(); x += 2)
+                if (qGray(page.pixel(x, y)) < 40) ++black;
+        QVERIFY2(black > 2000, qPrintable(QString::number(black)));
     }
 
     void saying_no_or_cancelling_the_file_prints_nothing() {
