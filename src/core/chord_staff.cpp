@@ -49,7 +49,7 @@ void small_sign(Surface& s, double x, double y, const MusicGlyph& g) {
 
 void small_clef(Surface& s, bool bass, int top, int stage, int left) {
     const double line_y = bass ? top + chord_line_spacing : top + 3 * chord_line_spacing;
-    draw_engraved_clef(s, bass, left + 3, line_y, clef_em(chord_line_spacing), stage > 8 ? 0 : stage);
+    draw_engraved_clef(s, bass, left + 3, line_y, clef_em(chord_line_spacing, bass), stage > 8 ? 0 : stage);
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ void draw_clef(int top, int colour, int stage, int left, Surface& s, bool bass) 
     if (engraved(s)) {
         // The clef names the second line from the bottom (G) or from the top (F).
         const int line_y = bass ? p + staff_line_spacing : p + 3 * staff_line_spacing;
-        draw_engraved_clef(s, bass, x + (bass ? 60 : 30), line_y, clef_em(staff_line_spacing), stage);
+        draw_engraved_clef(s, bass, x + (bass ? 20 : 30), line_y, clef_em(staff_line_spacing, bass), stage);
         s.set_fore_colour(old_fore);
         return;
     }

@@ -55,7 +55,9 @@ const MusicGlyph* digit(char d);
 // Glyph sizes from a staff's line spacing (all in the same user units).
 // Note heads: a head is a line spacing high.
 inline double symbol_em(double line_spacing) { return line_spacing * 4.6; }
-inline double clef_em(double line_spacing) { return line_spacing * 4.0; }
+// The bass clef's dots reach far right in this font: it is drawn smaller so it
+// ends where the drawn one does, clear of the first note.
+inline double clef_em(double line_spacing, bool bass) { return line_spacing * (bass ? 3.3 : 4.0); }
 // Signs a little lighter than the font draws them beside its heads.
 inline double sign_em(double line_spacing) { return line_spacing * 4.0; }
 

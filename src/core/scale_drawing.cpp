@@ -117,7 +117,7 @@ void draw_scale_clef(Surface& s, bool bass, double x0, double top, int colour, c
     if (engraved(s)) {
         s.set_fill_colour(s.fore_colour());
         const double line_y = bass ? top + scale_line_spacing : top + 3 * scale_line_spacing;
-        draw_engraved_clef(s, bass, bass ? x0 - 30 : x0 + 15, line_y, clef_em(scale_line_spacing), 0);
+        draw_engraved_clef(s, bass, bass ? x0 - 30 : x0 + 15, line_y, clef_em(scale_line_spacing, bass), 0);
         return;
     }
     if (bass) {

@@ -96,7 +96,7 @@ private slots:
             draw_clef(staff_top, 10, 0, 0, s, bass);
             const QRectF ink = ink_of(s, green);
             const int line_y = staff_top + (bass ? 1 : 3) * staff_line_spacing;
-            const GlyphInk expected = clef_ink(bass, line_y, clef_em(staff_line_spacing));
+            const GlyphInk expected = clef_ink(bass, line_y, clef_em(staff_line_spacing, bass));
             const QString where = QString("%1 clef: ink %2..%3, expected %4..%5")
                                       .arg(bass ? "bass" : "treble")
                                       .arg(ink.top()).arg(ink.bottom())
