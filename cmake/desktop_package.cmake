@@ -51,7 +51,7 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 # The libraries come from the program's links; what it only opens at run time is named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fluid-soundfont-gm, qt6-qpa-plugins, fonts-liberation2, fonts-dejavu-core, fonts-oflb-euterpe")
+  "fluid-soundfont-gm, qt6-qpa-plugins, fonts-liberation2, fonts-dejavu-core, fonts-oflb-euterpe, lilypond-fonts")
 include(CPack)
 
 # ---- tests of what a user installs ------------------------------------------------
