@@ -16,6 +16,12 @@ namespace {
 
 // Frames rendered between two looks at the MIDI events: about 1.5 ms.
 constexpr int event_step = 64;
+// The synthesizer's channels: the sixteen of MIDI files, the keyboard's being the
+// last of them, then the holders (the first keeps the piano).
+constexpr int midi_channels = 16;
+constexpr int key_channel = 15;
+constexpr int holder_channels = 16;
+constexpr int piano_holder = midi_channels;
 // The desktop output: small periods (256 frames unless the user chose otherwise) so an
 // answer's sound follows the click at once.
 constexpr int periods = 2;
@@ -179,7 +185,9 @@ void AudioEngine::make_synth() {
 
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", sample_rate_);
+    // Samples are read from the SoundFont only for the sounds selected on a channel.
     fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(settings, "synth.midi-channels", midi_channels + holder_channels);
     fluid_settings_setint(settings, "synth.polyphony", 128);
     fluid_settings_setnum(settings, "synth.gain", std::clamp(options_.volume, 0, 100) / 100.0);
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
@@ -190,55 +198,67 @@ void AudioEngine::make_synth() {
     fluid_settings_setint(settings, "audio.periods", periods);
     fluid_settings_setint(settings, "audio.pulseaudio.adjust-latency", 0);
     fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
+
+    // The output first: without one the SoundFont is not worth its memory. Until the
+    // synthesizer is ready the output plays silence.
+    QString used;
+    if (mode_ == Mode::device) {
+        // The chosen output, or the desktop's usual outputs, best first.
+        const QByteArray chosen_driver = options_.driver.toLatin1();
+        std::vector<const char*> candidates = {"pulseaudio", "pipewire", "", "alsa", "sdl2"};
+        if (!chosen_driver.isEmpty()) candidates = {chosen_driver.constData()};
+        for (const char* name : candidates) {
+            if (*name) fluid_settings_setstr(settings, "audio.driver", name);
+            driver_ = new_fluid_audio_driver2(settings, &AudioEngine::audio_callback, this);
+            if (driver_) {
+                char* chosen = nullptr;
+                if (fluid_settings_dupstr(settings, "audio.driver", &chosen) == FLUID_OK && chosen) {
+                    used = QString::fromLatin1(chosen);
+                    fluid_free(chosen);
+                }
+                break;
+            }
+        }
+        if (!driver_) {
+            delete_fluid_settings(settings);
+            if (chosen_driver.isEmpty())
+                set_off(QStringLiteral("no audio output could be opened"),
+                        QStringLiteral(" (SoundFont %1 not loaded)").arg(soundfont));
+            else
+                set_off(QStringLiteral("the audio output %1 could not be opened").arg(driver_display_name(options_.driver)),
+                        QStringLiteral(" (SoundFont %1 not loaded)").arg(soundfont));
+            return;
+        }
+    }
+
+    // Presets are not selected by the load (that would read the samples of every
+    // channel's sound, the drum kit's too): the piano is, on a holder of its own and on
+    // the keyboard's channel; sequences select what they need when they start.
     fluid_synth_t* synth = new_fluid_synth(settings);
-    if (!synth || fluid_synth_sfload(synth, soundfont.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
+    const int id = synth ? fluid_synth_sfload(synth, soundfont.toLocal8Bit().constData(), 0) : FLUID_FAILED;
+    if (id == FLUID_FAILED || fluid_synth_program_select(synth, piano_holder, id, 0, 0) != FLUID_OK) {
+        if (driver_) delete_fluid_audio_driver(driver_);
+        driver_ = nullptr;
         if (synth) delete_fluid_synth(synth);
         delete_fluid_settings(settings);
         set_off(QStringLiteral("the SoundFont %1 could not be loaded").arg(QFileInfo(soundfont).fileName()),
                 QStringLiteral(" (%1)").arg(soundfont));
         return;
     }
+    fluid_synth_program_select(synth, key_channel, id, 0, 0);
     settings_ = settings;
     synth_ = synth;
+    soundfont_id_ = id;
     {
         std::lock_guard lock(mutex_);
         soundfont_used_ = soundfont;
+        driver_used_ = used;
     }
 
     if (mode_ == Mode::offline) {
         set_status(QStringLiteral("SoundFont %1, rendered off line").arg(soundfont));
         ready_ = true;
         return;
-    }
-
-    // The chosen output, or the desktop's usual outputs, best first.
-    QString used;
-    const QByteArray chosen_driver = options_.driver.toLatin1();
-    std::vector<const char*> candidates = {"pulseaudio", "pipewire", "", "alsa", "sdl2"};
-    if (!chosen_driver.isEmpty()) candidates = {chosen_driver.constData()};
-    for (const char* name : candidates) {
-        if (*name) fluid_settings_setstr(settings, "audio.driver", name);
-        driver_ = new_fluid_audio_driver2(settings, &AudioEngine::audio_callback, this);
-        if (driver_) {
-            char* chosen = nullptr;
-            if (fluid_settings_dupstr(settings, "audio.driver", &chosen) == FLUID_OK && chosen) {
-                used = QString::fromLatin1(chosen);
-                fluid_free(chosen);
-            }
-            break;
-        }
-    }
-    if (!driver_) {
-        if (chosen_driver.isEmpty())
-            set_off(QStringLiteral("no audio output could be opened"), QStringLiteral(" (SoundFont %1)").arg(soundfont));
-        else
-            set_off(QStringLiteral("the audio output %1 could not be opened").arg(driver_display_name(options_.driver)),
-                    QStringLiteral(" (SoundFont %1)").arg(soundfont));
-        return;
-    }
-    {
-        std::lock_guard lock(mutex_);
-        driver_used_ = used;
     }
     output_latency_ = double(period_size) * periods / sample_rate_;
     set_status(QStringLiteral("SoundFont %1, output %2 (%3 frames x %4)")
@@ -273,20 +293,63 @@ void AudioEngine::dispatch(const MidiEvent& e) {
 
 void AudioEngine::play_key(int midi_note, bool down) {
     if (!ready_ || midi_note < 0 || midi_note > 127) return;
-    constexpr int key_channel = 15;
     std::lock_guard lock(mutex_);
     if (down) fluid_synth_noteon(synth_, key_channel, midi_note, 100);
     else fluid_synth_noteoff(synth_, key_channel, midi_note);
 }
 
 void AudioEngine::reset_channels() {
-    // A new file starts on a clean device: default sounds and controllers. (A full
-    // system reset would bring back notes that were just silenced.)
-    for (int channel = 0; channel < 16; ++channel) {
+    // A new file starts on a clean device: default controllers, and on every channel it
+    // plays the sound of its first note. A channel it does not play has no sound, so
+    // the samples of what played before can go (the keyboard's channel keeps the
+    // piano). A full system reset would bring back notes that were just silenced.
+    for (int channel = 0; channel < midi_channels; ++channel) {
         fluid_synth_cc(synth_, channel, 121, 0);  // reset all controllers
-        fluid_synth_cc(synth_, channel, 0, 0);    // bank 0
-        fluid_synth_program_change(synth_, channel, 0);
         fluid_synth_pitch_bend(synth_, channel, 8192);
+        std::optional<MidiPreset> preset = midi_presets_[channel];
+        if (!preset && channel == key_channel) preset = MidiPreset{};
+        if (preset) {
+            if (channel != midi_drum_channel) fluid_synth_cc(synth_, channel, 0, preset->bank);
+            fluid_synth_program_change(synth_, channel, preset->program);
+        } else {
+            fluid_synth_cc(synth_, channel, 0, 0);
+            fluid_synth_unset_program(synth_, channel);
+        }
+    }
+}
+
+void AudioEngine::hold_presets(const std::vector<MidiPreset>& presets) {
+    // Reading samples takes a while for a large SoundFont; it happens here, on the
+    // caller's thread, while the audio output goes on.
+    std::lock_guard lock(holders_mutex_);
+    held_.resize(holder_channels - 1);
+    std::vector<MidiPreset> wanted;
+    for (const MidiPreset& p : presets)
+        if (!(p == MidiPreset{}) && wanted.size() < held_.size()) wanted.push_back(p);
+    std::vector<bool> kept(held_.size(), false);
+    std::vector<MidiPreset> missing;
+    for (const MidiPreset& p : wanted) {
+        const auto it = std::find(held_.begin(), held_.end(), std::optional<MidiPreset>(p));
+        if (it != held_.end()) kept[std::size_t(it - held_.begin())] = true;
+        else missing.push_back(p);
+    }
+    // The new sounds first, on holders no longer needed, then the rest let go.
+    std::size_t next = 0;
+    for (const MidiPreset& p : missing) {
+        while (kept[next]) ++next;
+        const int channel = piano_holder + 1 + int(next);
+        if (fluid_synth_program_select(synth_, channel, soundfont_id_, p.bank, p.program) == FLUID_OK) {
+            held_[next] = p;
+        } else {
+            fluid_synth_unset_program(synth_, channel);
+            held_[next].reset();
+        }
+        kept[next] = true;
+    }
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+        if (kept[i] || !held_[i]) continue;
+        fluid_synth_unset_program(synth_, piano_holder + 1 + int(i));
+        held_[i].reset();
     }
 }
 
@@ -333,7 +396,10 @@ void AudioEngine::render(float* left, float* right, int frames) {
 }
 
 void AudioEngine::play_midi(std::shared_ptr<const MidiSequence> sequence, double from_seconds) {
+    const SequencePresets presets = sequence ? presets_played(*sequence) : SequencePresets{};
+    if (ready_) hold_presets(presets.all);
     std::lock_guard lock(mutex_);
+    midi_presets_ = presets.first;
     midi_silence_due_ = true;
     midi_reset_due_ = true;
     midi_ = std::move(sequence);

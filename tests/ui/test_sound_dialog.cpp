@@ -231,6 +231,34 @@ private slots:
         qunsetenv("JACK_NO_START_SERVER");
     }
 
+    // Without an audio output the SoundFont is not loaded at all; once an output is
+    // there, the dialog's test starts the sound again and the chord is heard.
+    void soundfont_is_loaded_only_once_an_output_is_there() {
+        test::UiFixture fx;
+        qputenv("PULSE_SERVER", "unix:/nonexistent/clavenote-no-server");
+        use_engine(AudioEngine::Mode::device, SoundOptions{{}, "pulseaudio", 256, 50});
+        QTRY_VERIFY_WITH_TIMEOUT(platform::audio_engine().finished_starting(), 30000);
+        qunsetenv("PULSE_SERVER");
+        QVERIFY(!platform::audio_engine().can_sound());
+        QCOMPARE(platform::audio_engine().soundfont_in_use(), QString());
+        QCOMPARE(platform::audio_engine().problem(), QString("The audio output PulseAudio could not be opened."));
+        QVERIFY2(platform::audio_engine().status_line().contains("not loaded"),
+                 qPrintable(platform::audio_engine().status_line()));
+
+        NullSink sink;
+        if (!sink.start()) QSKIP("pulseaudio and parec are not installed");
+        SoundDialog d;
+        QVERIFY(sink.start_recording());
+        d.test_button()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(d.test_chord_played(), 30000);
+        QCOMPARE(platform::audio_engine().soundfont_in_use(), platform::find_soundfont());
+        sink.skip_recorded();
+        const int peak = sink.peak_of_next(1.0);
+        QVERIFY2(peak > 1000, qPrintable(QString("peak %1").arg(peak)));
+        d.reject();
+        QVERIFY(platform::audio_engine().can_sound());
+    }
+
     void test_chord_is_heard_through_the_null_sink() {
         test::UiFixture fx;
         NullSink sink;
