@@ -29,6 +29,8 @@ struct _fluid_audio_driver_t;
 
 namespace cn::platform {
 
+struct FluidLibrary;
+
 class AudioEngine {
 public:
     enum class Mode {
@@ -117,6 +119,8 @@ private:
     QString status_;
     QString off_reason_;
 
+    // Open from the synthesizer's making until the engine ends (or until no output opens).
+    std::shared_ptr<const FluidLibrary> fluid_;
     struct _fluid_hashtable_t* settings_ = nullptr;
     struct _fluid_synth_t* synth_ = nullptr;
     struct _fluid_audio_driver_t* driver_ = nullptr;

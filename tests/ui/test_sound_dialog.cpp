@@ -12,11 +12,13 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/audio_engine.h"
 #include "platform/files.h"
+#include "platform/fluid_library.h"
 #include "platform/user_options.h"
 #include "settings/settings_store.h"
 #include "shell/globals.h"
@@ -244,6 +246,8 @@ private slots:
         QCOMPARE(platform::audio_engine().problem(), QString("The audio output PulseAudio could not be opened."));
         QVERIFY2(platform::audio_engine().status_line().contains("not loaded"),
                  qPrintable(platform::audio_engine().status_line()));
+        // Nor is the synthesizer's library kept in memory.
+        QVERIFY(!platform::fluid_library_open());
 
         NullSink sink;
         if (!sink.start()) QSKIP("pulseaudio and parec are not installed");
@@ -257,6 +261,32 @@ private slots:
         QVERIFY2(peak > 1000, qPrintable(QString("peak %1").arg(peak)));
         d.reject();
         QVERIFY(platform::audio_engine().can_sound());
+        QVERIFY(platform::fluid_library_open());
+    }
+
+    // A machine whose synthesizer library is missing: no sound, the reason in words,
+    // and everything else goes on.
+    void a_missing_synthesizer_library_is_named_and_nothing_breaks() {
+        test::UiFixture fx;
+        qputenv("CLAVENOTE_FLUIDSYNTH", "/nonexistent/libfluidsynth.so.3");
+        use_engine(AudioEngine::Mode::offline, SoundOptions{});
+        QVERIFY(!platform::audio_engine().wait_until_ready());
+        QString why;
+        const bool loads = AudioEngine::soundfont_loads(platform::find_soundfont(), &why);
+        const QStringList drivers = AudioEngine::available_drivers();
+        qunsetenv("CLAVENOTE_FLUIDSYNTH");
+        QCOMPARE(platform::audio_engine().off_reason(),
+                 QString("the FluidSynth library /nonexistent/libfluidsynth.so.3 could not be opened"));
+        QVERIFY(!loads);
+        QCOMPARE(why, QString("The FluidSynth library /nonexistent/libfluidsynth.so.3 could not be opened."));
+        QVERIFY(drivers.isEmpty());
+        // Nothing plays, and nothing breaks.
+        platform::audio_engine().play_key(60, true);
+        std::vector<float> left(512), right(512);
+        platform::audio_engine().render(left.data(), right.data(), 512);
+        QCOMPARE(*std::max_element(left.begin(), left.end()), 0.0f);
+        SoundDialog d;
+        d.reject();
     }
 
     void test_chord_is_heard_through_the_null_sink() {
