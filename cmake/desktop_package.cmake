@@ -50,8 +50,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 # The libraries come from the program's links; what it only opens at run time is named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# FluidSynth is one of those: libfluidsynth.so.3 comes in the package libfluidsynth3.
+string(REGEX REPLACE "^lib(.*)\\.so\\.([0-9]+)$" "lib\\1\\2" fluidsynth_package "${CLAVENOTE_FLUIDSYNTH_SONAME}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fluid-soundfont-gm, qt6-qpa-plugins, fonts-liberation2, fonts-dejavu-core, fonts-oflb-euterpe, lilypond-fonts")
+  "${fluidsynth_package}, fluid-soundfont-gm, qt6-qpa-plugins, fonts-liberation2, fonts-dejavu-core, fonts-oflb-euterpe, lilypond-fonts")
 include(CPack)
 
 # ---- tests of what a user installs ------------------------------------------------

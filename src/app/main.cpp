@@ -1,5 +1,6 @@
 // Clavenote: a music tutor for piano students.
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 
 #include "platform/canvas.h"
@@ -77,8 +78,9 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &cn::platform::SingleInstance::come_forward_requested, &window,
                      &cn::MainWindow::come_forward);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { cn::save_if_ended_otherwise(); });
-    // The MIDI keyboard opens in the background; the program never waits for it.
-    cn::platform::midi_input().start();
+    // The MIDI keyboard opens in the background once the first window is up: the
+    // program never waits for it, and it takes no time from the start.
+    QTimer::singleShot(0, &window, [] { cn::platform::midi_input().start(); });
     window.load();
     if (cn::program_ending()) return 0;  // told to end while starting
     window.showMaximized();

@@ -258,4 +258,27 @@ bool parse_midi_file(std::string_view bytes, MidiSequence& out, std::string* err
     return true;
 }
 
+SequencePresets presets_played(const MidiSequence& sequence) {
+    SequencePresets out;
+    std::array<MidiPreset, 16> current{};
+    current[midi_drum_channel].bank = midi_drum_bank;
+    for (const MidiEvent& e : sequence.events) {
+        const int channel = e.status & 0x0F;
+        switch (e.status & 0xF0) {
+        case 0xB0:
+            if (e.data1 == 0 && channel != midi_drum_channel) current[channel].bank = e.data2;
+            break;
+        case 0xC0: current[channel].program = e.data1; break;
+        case 0x90:
+            if (e.data2 == 0) break;
+            if (!out.first[channel]) out.first[channel] = current[channel];
+            if (std::find(out.all.begin(), out.all.end(), current[channel]) == out.all.end())
+                out.all.push_back(current[channel]);
+            break;
+        default: break;
+        }
+    }
+    return out;
+}
+
 }  // namespace cn

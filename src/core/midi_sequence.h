@@ -2,7 +2,9 @@
 // to a synthesizer, and the time at which a file's last event sounds.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +39,26 @@ inline constexpr double longest_midi_seconds = 15 * 60;
 // MIDI file or lasts longer than longest_midi_seconds; a file cut short keeps the
 // events read so far.
 bool parse_midi_file(std::string_view bytes, MidiSequence& out, std::string* error = nullptr);
+
+// A General MIDI sound as a SoundFont names it: bank 128 is the drum kits (channel 10,
+// index 9, plays them whatever bank it is given).
+struct MidiPreset {
+    int bank = 0;
+    int program = 0;
+    friend bool operator==(const MidiPreset&, const MidiPreset&) = default;
+};
+inline constexpr int midi_drum_channel = 9;
+inline constexpr int midi_drum_bank = 128;
+
+// The sounds a sequence plays notes with, so a synthesizer can have them ready before
+// its first note: for each channel the sound of its first note (empty when the channel
+// plays none), and every sound any note is played with, in order of first use.
+// A channel starts on bank 0, program 0 (the drum channel on the drum kit 0); bank
+// select (controller 0) and program changes move it.
+struct SequencePresets {
+    std::array<std::optional<MidiPreset>, 16> first;
+    std::vector<MidiPreset> all;
+};
+SequencePresets presets_played(const MidiSequence& sequence);
 
 }  // namespace cn

@@ -132,6 +132,35 @@ bool write_file(const std::string& path, const std::string& bytes, std::string* 
     return true;
 }
 
+// True when the working folder's own file at `path` (a regular file with no other
+// name, not a link) already holds exactly `bytes`; a file that cannot be read so, or
+// differs, is written again.
+bool holds_already(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    Descriptor file{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+        st.st_size != static_cast<off_t>(bytes.size()))
+        return false;
+    // One byte more than expected is asked for, to notice a file that grew meanwhile.
+    std::string on_disk(bytes.size() + 1, '\0');
+    std::size_t got = 0;
+    while (got < on_disk.size()) {
+        const ssize_t n = ::read(fd, on_disk.data() + got, on_disk.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    return got == bytes.size() && on_disk.compare(0, got, bytes) == 0;
+}
+
+// The start files are remade at every start; most starts find them as they should
+// be, and writing only those that differ spares the disk 137 file writes.
+bool write_file_if_changed(const std::string& path, const std::string& bytes, std::string* error) {
+    return holds_already(path, bytes) || write_file(path, bytes, error);
+}
+
 // Opens an existing file for update and writes single bytes at their offsets;
 // false when the file is missing or does not reach the last offset.
 struct BytePatch {
@@ -244,13 +273,15 @@ std::string arpeggio_step_file_name(int triad_number) {
 
 bool write_single_note_files(const std::string& folder, std::string* error) {
     for (int key = 0; key <= 67; ++key)
-        if (!write_file(join(folder, single_note_file_name(key)), single_note_file(key), error)) return false;
+        if (!write_file_if_changed(join(folder, single_note_file_name(key)), single_note_file(key), error))
+            return false;
     return true;
 }
 
 bool write_note_tune_files(const std::string& folder, std::string* error) {
     for (int key = 0; key <= 67; ++key)
-        if (!write_file(join(folder, note_tune_file_name(key)), note_tune_file(key), error)) return false;
+        if (!write_file_if_changed(join(folder, note_tune_file_name(key)), note_tune_file(key), error))
+            return false;
     return true;
 }
 
@@ -259,7 +290,7 @@ bool write_interval_file(const std::string& folder, std::string* error) {
 }
 
 bool write_chord_template(const std::string& folder, std::string* error) {
-    return write_file(join(folder, chord_template_file_name), chord_template_file(), error);
+    return write_file_if_changed(join(folder, chord_template_file_name), chord_template_file(), error);
 }
 
 bool generate_start_files(const std::string& folder, std::string* error) {

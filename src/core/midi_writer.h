@@ -58,12 +58,14 @@ std::string arpeggio_step_file_name(int triad);  // "b_chrd1.mid" .. "b_chrd8.mi
 
 // Writers into a folder (path ending in a separator). They return false, with the
 // reason in *error, when a file cannot be written. A link planted at a file's name
-// is never followed: the write fails instead.
+// is never followed: the write fails instead. The files of the single notes, note
+// tunes and chord template are written only when what is on disk differs.
 bool write_single_note_files(const std::string& folder, std::string* error = nullptr);
 bool write_note_tune_files(const std::string& folder, std::string* error = nullptr);
 bool write_interval_file(const std::string& folder, std::string* error = nullptr);
 bool write_chord_template(const std::string& folder, std::string* error = nullptr);
-// The 137 files written at every start: note tunes, single notes, chord template.
+// The 137 files made at every start: note tunes, single notes, chord template (a
+// second start finds them in place and writes none).
 bool generate_start_files(const std::string& folder, std::string* error = nullptr);
 
 // In-place patches (the caller releases the MIDI device first), links not followed.

@@ -1,5 +1,7 @@
 #include "platform/audio_engine.h"
 
+#include "platform/fluid_library.h"
+
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <cstring>
 #include <vector>
 #include <alsa/asoundlib.h>
-#include <fluidsynth.h>
 
 namespace cn::platform {
 
@@ -16,6 +17,12 @@ namespace {
 
 // Frames rendered between two looks at the MIDI events: about 1.5 ms.
 constexpr int event_step = 64;
+// The synthesizer's channels: the sixteen of MIDI files, the keyboard's being the
+// last of them, then the holders (the first keeps the piano).
+constexpr int midi_channels = 16;
+constexpr int key_channel = 15;
+constexpr int holder_channels = 16;
+constexpr int piano_holder = midi_channels;
 // The desktop output: small periods (256 frames unless the user chose otherwise) so an
 // answer's sound follows the click at once.
 constexpr int periods = 2;
@@ -26,8 +33,6 @@ const char* const known_drivers[] = {"pulseaudio", "pipewire", "alsa", "jack"};
 void collect_option(void* data, const char*, const char* option) {
     static_cast<QStringList*>(data)->append(QString::fromLatin1(option));
 }
-
-void quiet_log(int, const char*, void*) {}
 
 // ALSA would print its own lines when the machine has no sound card; the status
 // line says it once.
@@ -55,10 +60,12 @@ QString find_soundfont() {
 }
 
 QStringList AudioEngine::available_drivers() {
-    fluid_settings_t* settings = new_fluid_settings();
+    const auto fluid = open_fluid_library();
+    if (!fluid) return {};
+    fluid_settings_t* settings = fluid->new_fluid_settings();
     QStringList compiled_in;
-    fluid_settings_foreach_option(settings, "audio.driver", &compiled_in, collect_option);
-    delete_fluid_settings(settings);
+    fluid->fluid_settings_foreach_option(settings, "audio.driver", &compiled_in, collect_option);
+    fluid->delete_fluid_settings(settings);
     QStringList out;
     for (const char* name : known_drivers)
         if (compiled_in.contains(QString::fromLatin1(name))) out << QString::fromLatin1(name);
@@ -74,19 +81,24 @@ QString AudioEngine::driver_display_name(const QString& driver) {
 }
 
 bool AudioEngine::soundfont_loads(const QString& path, QString* why) {
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fluid_set_log_function(level, quiet_log, nullptr);
     const QFileInfo f(path);
     if (!f.exists() || !f.isFile() || !f.isReadable()) {
         if (why) *why = QStringLiteral("The file %1 cannot be read.").arg(path);
         return false;
     }
-    fluid_settings_t* settings = new_fluid_settings();
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    const bool ok = synth && fluid_synth_sfload(synth, path.toLocal8Bit().constData(), 1) != FLUID_FAILED;
-    if (synth) delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
+    QString no_library;
+    const auto fluid = open_fluid_library(&no_library);
+    if (!fluid) {
+        if (why) *why = no_library.left(1).toUpper() + no_library.mid(1) + QLatin1Char('.');
+        return false;
+    }
+    fluid_settings_t* settings = fluid->new_fluid_settings();
+    fluid->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    keep_fluid_library_open();
+    fluid_synth_t* synth = fluid->new_fluid_synth(settings);
+    const bool ok = synth && fluid->fluid_synth_sfload(synth, path.toLocal8Bit().constData(), 1) != FLUID_FAILED;
+    if (synth) fluid->delete_fluid_synth(synth);
+    fluid->delete_fluid_settings(settings);
     if (!ok && why) *why = QStringLiteral("The file %1 is not a SoundFont that can be loaded.").arg(path);
     return ok;
 }
@@ -114,14 +126,14 @@ QString AudioEngine::driver_in_use() const {
 }
 
 void AudioEngine::set_volume(int volume) {
-    if (ready_ && synth_) fluid_synth_set_gain(synth_, std::clamp(volume, 0, 100) / 100.0f);
+    if (ready_ && synth_) fluid_->fluid_synth_set_gain(synth_, std::clamp(volume, 0, 100) / 100.0f);
 }
 
 AudioEngine::~AudioEngine() {
     if (starter_.joinable()) starter_.join();
-    if (driver_) delete_fluid_audio_driver(driver_);
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
+    if (driver_) fluid_->delete_fluid_audio_driver(driver_);
+    if (synth_) fluid_->delete_fluid_synth(synth_);
+    if (settings_) fluid_->delete_fluid_settings(settings_);
 }
 
 void AudioEngine::start() {
@@ -152,8 +164,6 @@ QString AudioEngine::off_reason() const {
 }
 
 void AudioEngine::make_synth() {
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fluid_set_log_function(level, quiet_log, nullptr);
     snd_lib_error_set_handler(quiet_alsa);
 
     auto set_status = [this](const QString& s, const QString& problem = {}) {
@@ -176,69 +186,94 @@ void AudioEngine::make_synth() {
         return;
     }
     const int period_size = options_.buffer_frames;
+    QString no_library;
+    fluid_ = open_fluid_library(&no_library);
+    if (!fluid_) {
+        set_off(no_library, QStringLiteral(" (install the package libfluidsynth3)"));
+        return;
+    }
 
-    fluid_settings_t* settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", sample_rate_);
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setint(settings, "synth.polyphony", 128);
-    fluid_settings_setnum(settings, "synth.gain", std::clamp(options_.volume, 0, 100) / 100.0);
-    fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    fluid_settings_t* settings = fluid_->new_fluid_settings();
+    fluid_->fluid_settings_setnum(settings, "synth.sample-rate", sample_rate_);
+    // Samples are read from the SoundFont only for the sounds selected on a channel.
+    fluid_->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid_->fluid_settings_setint(settings, "synth.midi-channels", midi_channels + holder_channels);
+    fluid_->fluid_settings_setint(settings, "synth.polyphony", 128);
+    fluid_->fluid_settings_setnum(settings, "synth.gain", std::clamp(options_.volume, 0, 100) / 100.0);
+    fluid_->fluid_settings_setint(settings, "synth.cpu-cores", 1);
     // No reverb or chorus: "Close" and the next sound cut off at once, with no tail.
-    fluid_settings_setint(settings, "synth.reverb.active", 0);
-    fluid_settings_setint(settings, "synth.chorus.active", 0);
-    fluid_settings_setint(settings, "audio.period-size", period_size);
-    fluid_settings_setint(settings, "audio.periods", periods);
-    fluid_settings_setint(settings, "audio.pulseaudio.adjust-latency", 0);
-    fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    if (!synth || fluid_synth_sfload(synth, soundfont.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
-        if (synth) delete_fluid_synth(synth);
-        delete_fluid_settings(settings);
+    fluid_->fluid_settings_setint(settings, "synth.reverb.active", 0);
+    fluid_->fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fluid_->fluid_settings_setint(settings, "audio.period-size", period_size);
+    fluid_->fluid_settings_setint(settings, "audio.periods", periods);
+    fluid_->fluid_settings_setint(settings, "audio.pulseaudio.adjust-latency", 0);
+    fluid_->fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
+
+    // The output first: without one the SoundFont is not worth its memory. Until the
+    // synthesizer is ready the output plays silence.
+    QString used;
+    if (mode_ == Mode::device) {
+        // The chosen output, or the desktop's usual outputs, best first.
+        const QByteArray chosen_driver = options_.driver.toLatin1();
+        std::vector<const char*> candidates = {"pulseaudio", "pipewire", "", "alsa", "sdl2"};
+        if (!chosen_driver.isEmpty()) candidates = {chosen_driver.constData()};
+        for (const char* name : candidates) {
+            if (*name) fluid_->fluid_settings_setstr(settings, "audio.driver", name);
+            driver_ = fluid_->new_fluid_audio_driver2(settings, &AudioEngine::audio_callback, this);
+            if (driver_) {
+                char* chosen = nullptr;
+                if (fluid_->fluid_settings_dupstr(settings, "audio.driver", &chosen) == FLUID_OK && chosen) {
+                    used = QString::fromLatin1(chosen);
+                    fluid_->fluid_free(chosen);
+                }
+                break;
+            }
+        }
+        if (!driver_) {
+            fluid_->delete_fluid_settings(settings);
+            // Nothing of the synthesizer's library is kept either; the sound dialog
+            // opens it again when it starts the sound anew.
+            fluid_.reset();
+            if (chosen_driver.isEmpty())
+                set_off(QStringLiteral("no audio output could be opened"),
+                        QStringLiteral(" (SoundFont %1 not loaded)").arg(soundfont));
+            else
+                set_off(QStringLiteral("the audio output %1 could not be opened").arg(driver_display_name(options_.driver)),
+                        QStringLiteral(" (SoundFont %1 not loaded)").arg(soundfont));
+            return;
+        }
+    }
+
+    // Presets are not selected by the load (that would read the samples of every
+    // channel's sound, the drum kit's too): the piano is, on a holder of its own and on
+    // the keyboard's channel; sequences select what they need when they start.
+    keep_fluid_library_open();
+    fluid_synth_t* synth = fluid_->new_fluid_synth(settings);
+    const int id = synth ? fluid_->fluid_synth_sfload(synth, soundfont.toLocal8Bit().constData(), 0) : FLUID_FAILED;
+    if (id == FLUID_FAILED || fluid_->fluid_synth_program_select(synth, piano_holder, id, 0, 0) != FLUID_OK) {
+        if (driver_) fluid_->delete_fluid_audio_driver(driver_);
+        driver_ = nullptr;
+        if (synth) fluid_->delete_fluid_synth(synth);
+        fluid_->delete_fluid_settings(settings);
+        fluid_.reset();
         set_off(QStringLiteral("the SoundFont %1 could not be loaded").arg(QFileInfo(soundfont).fileName()),
                 QStringLiteral(" (%1)").arg(soundfont));
         return;
     }
+    fluid_->fluid_synth_program_select(synth, key_channel, id, 0, 0);
     settings_ = settings;
     synth_ = synth;
+    soundfont_id_ = id;
     {
         std::lock_guard lock(mutex_);
         soundfont_used_ = soundfont;
+        driver_used_ = used;
     }
 
     if (mode_ == Mode::offline) {
         set_status(QStringLiteral("SoundFont %1, rendered off line").arg(soundfont));
         ready_ = true;
         return;
-    }
-
-    // The chosen output, or the desktop's usual outputs, best first.
-    QString used;
-    const QByteArray chosen_driver = options_.driver.toLatin1();
-    std::vector<const char*> candidates = {"pulseaudio", "pipewire", "", "alsa", "sdl2"};
-    if (!chosen_driver.isEmpty()) candidates = {chosen_driver.constData()};
-    for (const char* name : candidates) {
-        if (*name) fluid_settings_setstr(settings, "audio.driver", name);
-        driver_ = new_fluid_audio_driver2(settings, &AudioEngine::audio_callback, this);
-        if (driver_) {
-            char* chosen = nullptr;
-            if (fluid_settings_dupstr(settings, "audio.driver", &chosen) == FLUID_OK && chosen) {
-                used = QString::fromLatin1(chosen);
-                fluid_free(chosen);
-            }
-            break;
-        }
-    }
-    if (!driver_) {
-        if (chosen_driver.isEmpty())
-            set_off(QStringLiteral("no audio output could be opened"), QStringLiteral(" (SoundFont %1)").arg(soundfont));
-        else
-            set_off(QStringLiteral("the audio output %1 could not be opened").arg(driver_display_name(options_.driver)),
-                    QStringLiteral(" (SoundFont %1)").arg(soundfont));
-        return;
-    }
-    {
-        std::lock_guard lock(mutex_);
-        driver_used_ = used;
     }
     output_latency_ = double(period_size) * periods / sample_rate_;
     set_status(QStringLiteral("SoundFont %1, output %2 (%3 frames x %4)")
@@ -257,36 +292,79 @@ int AudioEngine::audio_callback(void* data, int len, int, float*[], int nout, fl
 void AudioEngine::dispatch(const MidiEvent& e) {
     const int channel = e.status & 0x0F;
     switch (e.status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(synth_, channel, e.data1); break;
+    case 0x80: fluid_->fluid_synth_noteoff(synth_, channel, e.data1); break;
     case 0x90:
-        if (e.data2 == 0) fluid_synth_noteoff(synth_, channel, e.data1);
-        else fluid_synth_noteon(synth_, channel, e.data1, e.data2);
+        if (e.data2 == 0) fluid_->fluid_synth_noteoff(synth_, channel, e.data1);
+        else fluid_->fluid_synth_noteon(synth_, channel, e.data1, e.data2);
         break;
-    case 0xA0: fluid_synth_key_pressure(synth_, channel, e.data1, e.data2); break;
-    case 0xB0: fluid_synth_cc(synth_, channel, e.data1, e.data2); break;
-    case 0xC0: fluid_synth_program_change(synth_, channel, e.data1); break;
-    case 0xD0: fluid_synth_channel_pressure(synth_, channel, e.data1); break;
-    case 0xE0: fluid_synth_pitch_bend(synth_, channel, e.data1 | (e.data2 << 7)); break;
+    case 0xA0: fluid_->fluid_synth_key_pressure(synth_, channel, e.data1, e.data2); break;
+    case 0xB0: fluid_->fluid_synth_cc(synth_, channel, e.data1, e.data2); break;
+    case 0xC0: fluid_->fluid_synth_program_change(synth_, channel, e.data1); break;
+    case 0xD0: fluid_->fluid_synth_channel_pressure(synth_, channel, e.data1); break;
+    case 0xE0: fluid_->fluid_synth_pitch_bend(synth_, channel, e.data1 | (e.data2 << 7)); break;
     default: break;
     }
 }
 
 void AudioEngine::play_key(int midi_note, bool down) {
     if (!ready_ || midi_note < 0 || midi_note > 127) return;
-    constexpr int key_channel = 15;
     std::lock_guard lock(mutex_);
-    if (down) fluid_synth_noteon(synth_, key_channel, midi_note, 100);
-    else fluid_synth_noteoff(synth_, key_channel, midi_note);
+    if (down) fluid_->fluid_synth_noteon(synth_, key_channel, midi_note, 100);
+    else fluid_->fluid_synth_noteoff(synth_, key_channel, midi_note);
 }
 
 void AudioEngine::reset_channels() {
-    // A new file starts on a clean device: default sounds and controllers. (A full
-    // system reset would bring back notes that were just silenced.)
-    for (int channel = 0; channel < 16; ++channel) {
-        fluid_synth_cc(synth_, channel, 121, 0);  // reset all controllers
-        fluid_synth_cc(synth_, channel, 0, 0);    // bank 0
-        fluid_synth_program_change(synth_, channel, 0);
-        fluid_synth_pitch_bend(synth_, channel, 8192);
+    // A new file starts on a clean device: default controllers, and on every channel it
+    // plays the sound of its first note. A channel it does not play has no sound, so
+    // the samples of what played before can go (the keyboard's channel keeps the
+    // piano). A full system reset would bring back notes that were just silenced.
+    for (int channel = 0; channel < midi_channels; ++channel) {
+        fluid_->fluid_synth_cc(synth_, channel, 121, 0);  // reset all controllers
+        fluid_->fluid_synth_pitch_bend(synth_, channel, 8192);
+        std::optional<MidiPreset> preset = midi_presets_[channel];
+        if (!preset && channel == key_channel) preset = MidiPreset{};
+        if (preset) {
+            if (channel != midi_drum_channel) fluid_->fluid_synth_cc(synth_, channel, 0, preset->bank);
+            fluid_->fluid_synth_program_change(synth_, channel, preset->program);
+        } else {
+            fluid_->fluid_synth_cc(synth_, channel, 0, 0);
+            fluid_->fluid_synth_unset_program(synth_, channel);
+        }
+    }
+}
+
+void AudioEngine::hold_presets(const std::vector<MidiPreset>& presets) {
+    // Reading samples takes a while for a large SoundFont; it happens here, on the
+    // caller's thread, while the audio output goes on.
+    std::lock_guard lock(holders_mutex_);
+    held_.resize(holder_channels - 1);
+    std::vector<MidiPreset> wanted;
+    for (const MidiPreset& p : presets)
+        if (!(p == MidiPreset{}) && wanted.size() < held_.size()) wanted.push_back(p);
+    std::vector<bool> kept(held_.size(), false);
+    std::vector<MidiPreset> missing;
+    for (const MidiPreset& p : wanted) {
+        const auto it = std::find(held_.begin(), held_.end(), std::optional<MidiPreset>(p));
+        if (it != held_.end()) kept[std::size_t(it - held_.begin())] = true;
+        else missing.push_back(p);
+    }
+    // The new sounds first, on holders no longer needed, then the rest let go.
+    std::size_t next = 0;
+    for (const MidiPreset& p : missing) {
+        while (kept[next]) ++next;
+        const int channel = piano_holder + 1 + int(next);
+        if (fluid_->fluid_synth_program_select(synth_, channel, soundfont_id_, p.bank, p.program) == FLUID_OK) {
+            held_[next] = p;
+        } else {
+            fluid_->fluid_synth_unset_program(synth_, channel);
+            held_[next].reset();
+        }
+        kept[next] = true;
+    }
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+        if (kept[i] || !held_[i]) continue;
+        fluid_->fluid_synth_unset_program(synth_, piano_holder + 1 + int(i));
+        held_[i].reset();
     }
 }
 
@@ -302,7 +380,7 @@ void AudioEngine::render(float* left, float* right, int frames) {
         {
             std::lock_guard lock(mutex_);
             if (midi_silence_due_) {
-                for (int channel = 0; channel < 16; ++channel) fluid_synth_all_sounds_off(synth_, channel);
+                for (int channel = 0; channel < 16; ++channel) fluid_->fluid_synth_all_sounds_off(synth_, channel);
                 midi_silence_due_ = false;
             }
             if (midi_reset_due_) {
@@ -327,13 +405,16 @@ void AudioEngine::render(float* left, float* right, int frames) {
         }
         float* out[2] = {l, r};
         float* fx[4] = {l, r, l, r};
-        fluid_synth_process(synth_, n, 4, fx, 2, out);
+        fluid_->fluid_synth_process(synth_, n, 4, fx, 2, out);
         done += n;
     }
 }
 
 void AudioEngine::play_midi(std::shared_ptr<const MidiSequence> sequence, double from_seconds) {
+    const SequencePresets presets = sequence ? presets_played(*sequence) : SequencePresets{};
+    if (ready_) hold_presets(presets.all);
     std::lock_guard lock(mutex_);
+    midi_presets_ = presets.first;
     midi_silence_due_ = true;
     midi_reset_due_ = true;
     midi_ = std::move(sequence);
@@ -348,7 +429,7 @@ void AudioEngine::play_midi(std::shared_ptr<const MidiSequence> sequence, double
             if (kind == 0xB0 || kind == 0xC0 || kind == 0xE0) setup.push_back(e);
         }
         if (ready_) {
-            for (int channel = 0; channel < 16; ++channel) fluid_synth_all_sounds_off(synth_, channel);
+            for (int channel = 0; channel < 16; ++channel) fluid_->fluid_synth_all_sounds_off(synth_, channel);
             reset_channels();
             midi_silence_due_ = midi_reset_due_ = false;
             for (const MidiEvent& e : setup) dispatch(e);

@@ -4,13 +4,20 @@
 // The synthesizer (FluidSynth with a General MIDI SoundFont) is made on a thread
 // of its own so the program never waits for the SoundFont at start-up; until it
 // is ready, and without a SoundFont or an audio device, everything plays silently.
+// The output is opened first: when none can be opened the SoundFont is not loaded
+// at all. Only the piano's samples are read at start; the other sounds of the
+// SoundFont (the drum kit, the orchestra) are read when a sequence about to play
+// needs them, and let go when a later sequence no longer does.
 #pragma once
 
 #include <QString>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "core/midi_sequence.h"
 #include "core/wave.h"
@@ -21,6 +28,8 @@ struct _fluid_synth_t;
 struct _fluid_audio_driver_t;
 
 namespace cn::platform {
+
+struct FluidLibrary;
 
 class AudioEngine {
 public:
@@ -93,6 +102,7 @@ private:
     void make_synth();
     void dispatch(const MidiEvent& e);
     void reset_channels();
+    void hold_presets(const std::vector<MidiPreset>& presets);
     static int audio_callback(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
 
     const Mode mode_;
@@ -109,9 +119,17 @@ private:
     QString status_;
     QString off_reason_;
 
+    // Open from the synthesizer's making until the engine ends (or until no output opens).
+    std::shared_ptr<const FluidLibrary> fluid_;
     struct _fluid_hashtable_t* settings_ = nullptr;
     struct _fluid_synth_t* synth_ = nullptr;
     struct _fluid_audio_driver_t* driver_ = nullptr;
+    int soundfont_id_ = -1;
+
+    // Channels past the sixteen of MIDI that keep the samples of the sounds the current
+    // sequence uses in memory, so that its program changes never wait for the disk.
+    std::mutex holders_mutex_;
+    std::vector<std::optional<MidiPreset>> held_;
 
     // Shared with the audio thread.
     mutable std::mutex mutex_;
@@ -120,6 +138,8 @@ private:
     long long midi_frame_ = 0;   // frames rendered since the sequence's start
     bool midi_reset_due_ = false;
     bool midi_silence_due_ = false;
+    // The sound of each channel's first note in the current sequence.
+    std::array<std::optional<MidiPreset>, 16> midi_presets_{};
     std::shared_ptr<const WaveData> wave_;
     std::size_t wave_pos_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSet>
 #include <QRegularExpression>
 #include <QSvgRenderer>
@@ -115,6 +116,20 @@ constexpr int largest_picture_side = 4096;
 }  // namespace
 
 QPixmap load_picture(const QString& name, QSize size) {
+    // Each picture is drawn when a window first asks for it, at the size it is shown,
+    // and kept for the next window that shows it so (the cache drops the least used).
+    const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QString key = QStringLiteral("cn-picture:%1%2:%3x%4@%5")
+                      .arg(program_folder(), name)
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(dpr);
+    static const QRegularExpression marker(QStringLiteral("^nf[tb]\\.(\\d{1,2})$"));
+    if (const auto m = marker.match(name); m.hasMatch())  // drawn in the palette's colours
+        key += QLatin1Char(':') + css(palette_colour(m.captured(1).toInt() & 15));
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return cached;
+
     QString path;
     QByteArray svg;
     QSvgRenderer renderer;
@@ -140,7 +155,6 @@ QPixmap load_picture(const QString& name, QSize size) {
         report_missing(name, path);
         return {};
     }
-    const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     QPixmap pm((QSizeF(size) * dpr).toSize());
     pm.fill(Qt::transparent);
     {
@@ -149,6 +163,7 @@ QPixmap load_picture(const QString& name, QSize size) {
         renderer.render(&p);
     }
     pm.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 

@@ -4,8 +4,9 @@
 
 #include <QObject>
 #include <QString>
+#include <sys/types.h>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace cn::platform {
 
@@ -47,7 +48,11 @@ private:
 
     QString path_;
     Limits limits_;
-    QLocalServer* server_ = nullptr;
+    int listener_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    // The socket file this copy made, told apart from one made later in its place.
+    dev_t socket_device_ = 0;
+    ino_t socket_inode_ = 0;
     int open_ = 0;
 };
 

@@ -182,7 +182,10 @@ void SoundDialog::show_status() {
 
 void SoundDialog::apply(const SoundOptions& o) {
     AudioEngine& current = platform::audio_engine();
-    if (same_output(current.options(), o)) {
+    // An engine that found no output tries again: one may have appeared since (its
+    // SoundFont is loaded only then).
+    const bool without_output = current.finished_starting() && !current.can_sound();
+    if (same_output(current.options(), o) && !without_output) {
         // Only the volume may have moved: no new output for that.
         current.set_volume(o.volume);
         return;

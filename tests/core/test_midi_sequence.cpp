@@ -234,5 +234,46 @@ TEST(MidiSequenceDamage, FilesLongerThanFifteenMinutesAreRefused) {
     }
 }
 
+// The sounds a synthesizer must have ready before a sequence starts: what each
+// channel's first note plays, and every sound a note plays with.
+TEST(MidiSequencePresets, FirstSoundOfEachChannelAndEverySoundPlayed) {
+    using P = MidiPreset;
+    struct Case {
+        const char* what;
+        std::vector<MidiEvent> events;
+        std::vector<std::pair<int, P>> first;  // channels that play, and their first sound
+        std::vector<P> all;
+    };
+    const Case cases[] = {
+        {"no notes", {{0, 0xC0, 40, 0}, {0, 0xB0, 0, 8}}, {}, {}},
+        {"piano by default", {{0, 0x90, 60, 100}, {1, 0x80, 60, 0}}, {{0, P{0, 0}}}, {P{0, 0}}},
+        {"drum channel on the drum kit", {{0, 0x99, 36, 100}, {0, 0x90, 60, 90}},
+         {{9, P{128, 0}}, {0, P{0, 0}}}, {P{128, 0}, P{0, 0}}},
+        {"program and bank before the first note",
+         {{0, 0xB3, 0, 8}, {0, 0xC3, 48, 0}, {0, 0x93, 60, 100}}, {{3, P{8, 48}}}, {P{8, 48}}},
+        {"bank select does not move the drum kit", {{0, 0xB9, 0, 5}, {0, 0xC9, 25, 0}, {0, 0x99, 38, 100}},
+         {{9, P{128, 25}}}, {P{128, 25}}},
+        {"a velocity 0 note on plays nothing", {{0, 0xC1, 40, 0}, {0, 0x91, 60, 0}}, {}, {}},
+        {"program change within the piece",
+         {{0, 0x90, 60, 100}, {1, 0xC0, 73, 0}, {1, 0x90, 62, 100}, {2, 0xC0, 0, 0}, {2, 0x90, 64, 100}},
+         {{0, P{0, 0}}}, {P{0, 0}, P{0, 73}}},
+        {"a sound changed to but never played", {{0, 0x92, 60, 100}, {1, 0xC2, 56, 0}}, {{2, P{0, 0}}},
+         {P{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MidiSequence seq;
+        seq.events = c.events;
+        const SequencePresets got = presets_played(seq);
+        std::array<std::optional<MidiPreset>, 16> first{};
+        for (const auto& [channel, preset] : c.first) first[channel] = preset;
+        for (int channel = 0; channel < 16; ++channel) {
+            SCOPED_TRACE(channel);
+            EXPECT_EQ(got.first[channel], first[channel]);
+        }
+        EXPECT_EQ(got.all, c.all);
+    }
+}
+
 }  // namespace
 }  // namespace cn

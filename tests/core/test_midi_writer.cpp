@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/midi_sequence.h"
@@ -316,6 +319,90 @@ TEST_F(MidiWriterFolder, StartFilesAreTheNoteTunesSingleNotesAndChordTemplate) {
 
     EXPECT_FALSE(generate_start_files(folder_ + "missing/"));
     EXPECT_FALSE(write_interval_file(folder_ + "missing/"));
+}
+
+// A second start finds the start files as they should be and writes none of them;
+// a file that differs (changed, cut short, grown, patched) is made again, and a
+// link put in a file's place is still refused, not followed.
+TEST_F(MidiWriterFolder, StartFilesAreRewrittenOnlyWhereTheyDiffer) {
+    struct Identity {
+        ino_t inode;
+        timespec modified;
+    };
+    const auto identity = [](const fs::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+        return Identity{st.st_ino, st.st_mtim};
+    };
+    const auto same = [](const Identity& a, const Identity& b) {
+        return a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
+               a.modified.tv_nsec == b.modified.tv_nsec;
+    };
+    struct Case {
+        const char* what;
+        const char* name;
+        void (*spoil)(const fs::path& file, const fs::path& outside);
+        bool written;       // the start succeeds and the file holds its bytes again
+    };
+    const Case cases[] = {
+        {"nothing changed", "midtmp39.mid", [](const fs::path&, const fs::path&) {}, false},
+        {"one byte changed", "nottmp12.mid",
+         [](const fs::path& f, const fs::path&) {
+             std::string b = read_file(f);
+             b[60] = char(b[60] ^ 1);
+             write_bytes(f, b);
+         }, true},
+        {"cut short", "midtmp0.mid",
+         [](const fs::path& f, const fs::path&) { write_bytes(f, read_file(f).substr(0, 20)); }, true},
+        {"grown", "nottmp67.mid",
+         [](const fs::path& f, const fs::path&) { write_bytes(f, read_file(f) + "xx"); }, true},
+        {"emptied", "crd_tmpl.mid", [](const fs::path& f, const fs::path&) { write_bytes(f, ""); }, true},
+        {"patched chord template", "crd_tmpl.mid",
+         [](const fs::path& f, const fs::path&) { ASSERT_TRUE(patch_chord_notes(f.string(), 39, 43, 46, 49, 3)); },
+         true},
+        {"link to a file with the same bytes", "nottmp5.mid",
+         [](const fs::path& f, const fs::path& outside) {
+             write_bytes(outside, read_file(f));
+             fs::remove(f);
+             fs::create_symlink(outside, f);
+         }, false},
+    };
+    ASSERT_TRUE(generate_start_files(folder_));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(generate_start_files(folder_));
+        const fs::path outside = dir_ / "outside.txt";
+        const fs::path spoiled = dir_ / c.name;
+        c.spoil(spoiled, outside);
+        // Every file's age is set back, so a write of any of them shows.
+        std::map<std::string, Identity> before;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, entry.path().c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
+            before[entry.path().filename().string()] = identity(entry.path());
+        }
+        const std::string outside_bytes = fs::exists(outside) ? read_file(outside) : "";
+        const bool is_link = fs::is_symlink(spoiled);
+
+        std::string error;
+        EXPECT_EQ(generate_start_files(folder_, &error), !is_link) << error;
+        for (const auto& [name, was] : before) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(same(identity(dir_ / name), was), !(c.written && name == c.name));
+        }
+        if (c.written) {
+            std::string expected = chord_template_file();
+            if (std::string(c.name).rfind("nottmp", 0) == 0) expected = single_note_file(std::stoi(c.name + 6));
+            if (std::string(c.name).rfind("midtmp", 0) == 0) expected = note_tune_file(std::stoi(c.name + 6));
+            EXPECT_EQ(read_file(spoiled), expected);
+        }
+        if (is_link) {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(read_file(outside), outside_bytes);
+            fs::remove(spoiled);
+        }
+        fs::remove(outside);
+    }
 }
 
 TEST_F(MidiWriterFolder, IntervalPatchChangesOnlyItsFourBytes) {

@@ -56,6 +56,32 @@ private slots:
         }
     }
 
+    // A picture is drawn once for each size a window shows it at; another program
+    // folder's drawing is never mistaken for the one drawn before.
+    void pictures_are_kept_per_size_and_folder() {
+        test::UiFixture fx;
+        const QSize big(100, 120), small(50, 60);
+        const QPixmap first = platform::load_picture("piano.grf", big);
+        QVERIFY(!first.isNull());
+        QCOMPARE(platform::load_picture("piano.grf", big).cacheKey(), first.cacheKey());
+        const QPixmap smaller = platform::load_picture("piano.grf", small);
+        QCOMPARE(smaller.deviceIndependentSize().toSize(), small);
+        QVERIFY(!looks_enlarged(smaller.toImage()));
+
+        QTemporaryDir other;
+        QVERIFY(QDir(other.path()).mkpath("pictures"));
+        QFile red(other.path() + "/pictures/piano.svg");
+        QVERIFY(red.open(QIODevice::WriteOnly));
+        red.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='12'>"
+                  "<rect width='10' height='12' fill='#ff0000'/></svg>");
+        red.close();
+        const QByteArray saved = qgetenv("CLAVENOTE_DATA_DIR");
+        qputenv("CLAVENOTE_DATA_DIR", other.path().toLocal8Bit());
+        const QImage shown = platform::load_picture("piano.grf", big).toImage();
+        qputenv("CLAVENOTE_DATA_DIR", saved);
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+    }
+
     void drawing_surface_and_keys_are_device_pixel_sized() {
         test::UiFixture fx;
         SightReadWindow w("Treble ");

@@ -17,9 +17,12 @@
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
+#include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "core/session_record.h"
@@ -445,6 +448,63 @@ private slots:
                     }) >= 7);
         QVERIFY(running.open_connections() <= limits.connections);
         QTRY_COMPARE_WITH_TIMEOUT(running.open_connections(), 0, 5000);
+    }
+
+    void the_running_copy_takes_over_only_a_socket_left_behind() {
+        struct Case {
+            const char* name;
+            bool socket_left;      // a copy that crashed left its socket file
+            QByteArray user_file;  // or the user has a file of that name
+            bool becomes;
+        };
+        const Case cases[] = {
+            {"nothing there", false, {}, true},
+            {"a socket left by a crashed copy", true, {}, true},
+            {"a file of the user's", false, "my notes", false},
+        };
+        for (const Case& c : cases) {
+            TRACE_CASE(c.name);
+            test::UiFixture fx;
+            const QString path = fx.home_file("running.sock");
+            if (c.socket_left) {
+                // Bound and closed without removing the file, as a crash leaves it.
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
+                QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+                ::close(fd);
+            }
+            if (!c.user_file.isEmpty()) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(c.user_file);
+            }
+            {
+                platform::SingleInstance first(path);
+                QVERIFY(!first.another_copy_running());
+                QCOMPARE(first.become_the_running_copy(), c.becomes);
+                platform::SingleInstance second(path);
+                QCOMPARE(second.another_copy_running(), c.becomes);
+                if (c.becomes) QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::WriteOther |
+                                                                         QFile::ReadGroup | QFile::WriteGroup),
+                                        QFileDevice::Permissions());
+            }
+            // The copy that ends takes its socket away, and never the user's file.
+            if (c.user_file.isEmpty()) {
+                QVERIFY(!QFileInfo::exists(path));
+            } else {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QCOMPARE(f.readAll(), c.user_file);
+            }
+        }
+        // A path too long for a socket: no running copy, and no crash.
+        test::UiFixture fx;
+        platform::SingleInstance far(fx.home_file(QString(200, QLatin1Char('x'))));
+        QVERIFY(!far.another_copy_running());
+        QVERIFY(!far.become_the_running_copy());
+        QVERIFY(!far.ask_running_copy_to_come_forward());
     }
 
     void generated_midi_files_are_never_written_through_links() {

@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "core/midi_sequence.h"
 #include "core/wave.h"
 #include "platform/audio_engine.h"
 #include "platform/files.h"
@@ -171,6 +172,44 @@ private slots:
         const Rendered r = render(0.8);
         for (double hz : {261.63, 329.63, 392.0}) QVERIFY(strength(r, 0.05, 0.8, hz) > 0.003);
         QVERIFY(strength(r, 0.05, 0.8, 27.5) < 0.003);
+    }
+
+    // The SoundFont's sounds other than the piano are read only when a sequence needs
+    // them: each one is heard all the same, from the first note, and the keyboard's
+    // piano still sounds after a sequence that played other sounds.
+    void every_sound_a_sequence_asks_for_is_heard() {
+        struct Note {
+            double at;
+            int status, data1, data2;
+        };
+        struct Case {
+            const char* what;
+            std::vector<Note> events;
+            double from, to;  // where the sound is listened for
+        };
+        const Case cases[] = {
+            {"drum kit", {{0, 0x99, 38, 120}, {0.3, 0x89, 38, 0}}, 0.01, 0.2},
+            {"violin before the first note", {{0, 0xC2, 40, 0}, {0, 0x92, 69, 110}, {0.5, 0x82, 69, 0}}, 0.05, 0.4},
+            {"flute after a piano note",
+             {{0, 0x90, 60, 110}, {0.2, 0x80, 60, 0}, {0.25, 0xC0, 73, 0}, {0.3, 0x90, 72, 110}, {0.7, 0x80, 72, 0}},
+             0.35, 0.6},
+            {"another bank", {{0, 0xB4, 0, 8}, {0, 0xC4, 4, 0}, {0, 0x94, 64, 110}, {0.5, 0x84, 64, 0}}, 0.05, 0.4},
+            {"piano after the drums and the flute", {{0, 0x90, 57, 110}, {0.5, 0x80, 57, 0}}, 0.05, 0.4},
+        };
+        for (const Case& c : cases) {
+            auto seq = std::make_shared<MidiSequence>();
+            for (const Note& n : c.events)
+                seq->events.push_back({n.at, std::uint8_t(n.status), std::uint8_t(n.data1), std::uint8_t(n.data2)});
+            seq->length_seconds = c.events.back().at;
+            platform::audio_engine().play_midi(seq);
+            const Rendered r = render(0.8);
+            const double heard = loudness(r, c.from, c.to);
+            QVERIFY2(heard > 0.005, qPrintable(QString("%1: %2").arg(c.what).arg(heard)));
+        }
+        platform::audio_engine().play_key(60, true);
+        const Rendered key = render(0.3);
+        platform::audio_engine().play_key(60, false);
+        QVERIFY2(strength(key, 0.02, 0.3, 261.63) > 0.005, "the keyboard's piano after other sounds");
     }
 
     void note_tunes_follow_the_optional_sound_switch() {

@@ -12,11 +12,13 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/audio_engine.h"
 #include "platform/files.h"
+#include "platform/fluid_library.h"
 #include "platform/user_options.h"
 #include "settings/settings_store.h"
 #include "shell/globals.h"
@@ -229,6 +231,62 @@ private slots:
             }
         }
         qunsetenv("JACK_NO_START_SERVER");
+    }
+
+    // Without an audio output the SoundFont is not loaded at all; once an output is
+    // there, the dialog's test starts the sound again and the chord is heard.
+    void soundfont_is_loaded_only_once_an_output_is_there() {
+        test::UiFixture fx;
+        qputenv("PULSE_SERVER", "unix:/nonexistent/clavenote-no-server");
+        use_engine(AudioEngine::Mode::device, SoundOptions{{}, "pulseaudio", 256, 50});
+        QTRY_VERIFY_WITH_TIMEOUT(platform::audio_engine().finished_starting(), 30000);
+        qunsetenv("PULSE_SERVER");
+        QVERIFY(!platform::audio_engine().can_sound());
+        QCOMPARE(platform::audio_engine().soundfont_in_use(), QString());
+        QCOMPARE(platform::audio_engine().problem(), QString("The audio output PulseAudio could not be opened."));
+        QVERIFY2(platform::audio_engine().status_line().contains("not loaded"),
+                 qPrintable(platform::audio_engine().status_line()));
+        // Nor is the synthesizer's library kept in memory.
+        QVERIFY(!platform::fluid_library_open());
+
+        NullSink sink;
+        if (!sink.start()) QSKIP("pulseaudio and parec are not installed");
+        SoundDialog d;
+        QVERIFY(sink.start_recording());
+        d.test_button()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(d.test_chord_played(), 30000);
+        QCOMPARE(platform::audio_engine().soundfont_in_use(), platform::find_soundfont());
+        sink.skip_recorded();
+        const int peak = sink.peak_of_next(1.0);
+        QVERIFY2(peak > 1000, qPrintable(QString("peak %1").arg(peak)));
+        d.reject();
+        QVERIFY(platform::audio_engine().can_sound());
+        QVERIFY(platform::fluid_library_open());
+    }
+
+    // A machine whose synthesizer library is missing: no sound, the reason in words,
+    // and everything else goes on.
+    void a_missing_synthesizer_library_is_named_and_nothing_breaks() {
+        test::UiFixture fx;
+        qputenv("CLAVENOTE_FLUIDSYNTH", "/nonexistent/libfluidsynth.so.3");
+        use_engine(AudioEngine::Mode::offline, SoundOptions{});
+        QVERIFY(!platform::audio_engine().wait_until_ready());
+        QString why;
+        const bool loads = AudioEngine::soundfont_loads(platform::find_soundfont(), &why);
+        const QStringList drivers = AudioEngine::available_drivers();
+        qunsetenv("CLAVENOTE_FLUIDSYNTH");
+        QCOMPARE(platform::audio_engine().off_reason(),
+                 QString("the FluidSynth library /nonexistent/libfluidsynth.so.3 could not be opened"));
+        QVERIFY(!loads);
+        QCOMPARE(why, QString("The FluidSynth library /nonexistent/libfluidsynth.so.3 could not be opened."));
+        QVERIFY(drivers.isEmpty());
+        // Nothing plays, and nothing breaks.
+        platform::audio_engine().play_key(60, true);
+        std::vector<float> left(512), right(512);
+        platform::audio_engine().render(left.data(), right.data(), 512);
+        QCOMPARE(*std::max_element(left.begin(), left.end()), 0.0f);
+        SoundDialog d;
+        d.reject();
     }
 
     void test_chord_is_heard_through_the_null_sink() {
