@@ -63,7 +63,10 @@ struct MidiInput::Backend {
         return found;
     }
 
-    bool find_own_alsa_port() {
+    // Calls visit(client, client_info, port_info) for every port of every other
+    // sequencer client until it returns true.
+    template <class Visit>
+    void walk_alsa_ports(Visit visit) {
         snd_seq_client_info_t* ci;
         snd_seq_port_info_t* pi;
         snd_seq_client_info_alloca(&ci);
@@ -72,18 +75,26 @@ struct MidiInput::Backend {
         snd_seq_client_info_set_client(ci, -1);
         while (snd_seq_query_next_client(seq, ci) >= 0) {
             const int client = snd_seq_client_info_get_client(ci);
-            if (client == mine || std::string(snd_seq_client_info_get_name(ci)) != port_name) continue;
+            if (client == mine) continue;
             snd_seq_port_info_set_client(pi, client);
             snd_seq_port_info_set_port(pi, -1);
-            while (snd_seq_query_next_port(seq, pi) >= 0) {
-                if (std::string(snd_seq_port_info_get_name(pi)) == port_name) {
-                    own_client = client;
-                    own_port = snd_seq_port_info_get_port(pi);
-                    return true;
-                }
-            }
+            while (snd_seq_query_next_port(seq, pi) >= 0)
+                if (visit(client, ci, pi)) return;
         }
-        return false;
+    }
+
+    bool find_own_alsa_port() {
+        bool found = false;
+        walk_alsa_ports([&](int client, snd_seq_client_info_t* ci, snd_seq_port_info_t* pi) {
+            if (std::string(snd_seq_client_info_get_name(ci)) != port_name ||
+                std::string(snd_seq_port_info_get_name(pi)) != port_name)
+                return false;
+            own_client = client;
+            own_port = snd_seq_port_info_get_port(pi);
+            found = true;
+            return true;
+        });
+        return found;
     }
 
     struct Found {
@@ -99,29 +110,19 @@ struct MidiInput::Backend {
                 jack_free(ports);
             }
         } else if (seq) {
-            snd_seq_client_info_t* ci;
-            snd_seq_port_info_t* pi;
-            snd_seq_client_info_alloca(&ci);
-            snd_seq_port_info_alloca(&pi);
-            const int mine = snd_seq_client_id(seq);
-            snd_seq_client_info_set_client(ci, -1);
-            while (snd_seq_query_next_client(seq, ci) >= 0) {
-                const int client = snd_seq_client_info_get_client(ci);
-                if (client == SND_SEQ_CLIENT_SYSTEM || client == mine || client == own_client) continue;
-                snd_seq_port_info_set_client(pi, client);
-                snd_seq_port_info_set_port(pi, -1);
-                while (snd_seq_query_next_port(seq, pi) >= 0) {
-                    const unsigned caps = snd_seq_port_info_get_capability(pi);
-                    const unsigned need = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
-                    if ((caps & need) != need || (caps & SND_SEQ_PORT_CAP_NO_EXPORT)) continue;
-                    Found f;
-                    f.name = QString::fromUtf8(snd_seq_client_info_get_name(ci)) + QStringLiteral(":") +
-                             QString::fromUtf8(snd_seq_port_info_get_name(pi));
-                    f.alsa.client = static_cast<unsigned char>(client);
-                    f.alsa.port = static_cast<unsigned char>(snd_seq_port_info_get_port(pi));
-                    out.push_back(f);
-                }
-            }
+            walk_alsa_ports([&](int client, snd_seq_client_info_t* ci, snd_seq_port_info_t* pi) {
+                if (client == SND_SEQ_CLIENT_SYSTEM || client == own_client) return false;
+                const unsigned caps = snd_seq_port_info_get_capability(pi);
+                const unsigned need = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
+                if ((caps & need) != need || (caps & SND_SEQ_PORT_CAP_NO_EXPORT)) return false;
+                Found f;
+                f.name = QString::fromUtf8(snd_seq_client_info_get_name(ci)) + QStringLiteral(":") +
+                         QString::fromUtf8(snd_seq_port_info_get_name(pi));
+                f.alsa.client = static_cast<unsigned char>(client);
+                f.alsa.port = static_cast<unsigned char>(snd_seq_port_info_get_port(pi));
+                out.push_back(f);
+                return false;
+            });
         }
         return out;
     }
