@@ -17,7 +17,7 @@ packages=(
   poppler-utils
   clang libclang-rt-14-dev
   librtmidi-dev jackd2
-  desktop-file-utils appstream dpkg-dev file groff-base pulseaudio pulseaudio-utils timgm6mb-soundfont
+  desktop-file-utils appstream dpkg-dev lintian file groff-base pulseaudio pulseaudio-utils timgm6mb-soundfont
   ccache mold
 )
 

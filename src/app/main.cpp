@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (handle_command_line(QApplication::arguments(), true, exit_code)) return exit_code;
     QApplication::setApplicationName(QStringLiteral("clavenote"));
+    // The menu entry's name: the desktop matches the program's windows to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(CLAVENOTE_APP_ID));
     cn::platform::install_font_substitutes();
 
     cn::platform::SingleInstance instance;

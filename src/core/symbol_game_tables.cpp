@@ -73,7 +73,7 @@ std::string symbol_game_instructions() {
         "GAME INSTRUCTIONS",
         "",
         "Beethoven is getting a little fresh air from an open window as he works",
-        "on his music. He is startled by a butterfly and accidently drops his",
+        "on his music. He is startled by a butterfly and accidentally drops his",
         "music book out the window. The book falls to the ground below scattering",
         "music symbols all over the place.",
         "",

@@ -20,9 +20,9 @@ using namespace platform;
 
 namespace {
 
-constexpr int about_width = 5535, about_height = 4815;
+constexpr int about_width = 5535, about_height = 5245;
 constexpr int icon_size = 480, icon_margin = 120;
-constexpr int line_y = 3240, line_width_px = 5;
+constexpr int line_y = 3670, line_width_px = 5;
 
 QLabel* about_label(QWidget* parent, const QString& text, double points, bool bold) {
     auto* l = new QLabel(text, parent);
@@ -69,10 +69,14 @@ HelpAbout::HelpAbout(QWidget* parent) : QDialog(parent) {
                                     QStringLiteral("by the Clavenote authors"),
                           12, true);
     label1_->setGeometry(px(240), px(1300), px(about_width - 480), px(720));
+    licence_ = about_label(this, QStringLiteral("Free software under the GNU General Public License,") + line_break +
+                                     QStringLiteral("version 3 or later"),
+                           8.25, false);
+    licence_->setGeometry(px(240), px(2050), px(about_width - 480), px(420));
     label4_ = about_label(this, QStringLiteral("%1 Bit").arg(QSysInfo::WordSize), 8.25, true);
-    label4_->setGeometry(px(text_left), px(2070), px(text_width), px(255));
+    label4_->setGeometry(px(text_left), px(2500), px(text_width), px(255));
     label3_ = about_label(this, QString(), 8.25, false);
-    label3_->setGeometry(px(240), px(2370), px(about_width - 480), px(line_y - 60 - 2370));
+    label3_->setGeometry(px(240), px(2800), px(about_width - 480), px(line_y - 60 - 2800));
 
     // In place of the desktop system's version: the kernel and the distribution.
     QString system = QStringLiteral("Linux ") + QSysInfo::kernelVersion();

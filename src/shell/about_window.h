@@ -1,5 +1,5 @@
-// The about window: the program's name and edition, the system it runs on and
-// the state of the sound. It is made once and afterwards only hidden.
+// The about window: the program's name and edition, its licence, the system it
+// runs on and the state of the sound. It is made once and afterwards only hidden.
 #pragma once
 
 #include <QDialog>
@@ -17,6 +17,7 @@ public:
 
     QLabel* name_label() const { return label2_; }
     QLabel* notice_label() const { return label1_; }
+    QLabel* licence_label() const { return licence_; }
     QLabel* word_size_label() const { return label4_; }
     // The line saying how the program makes its sound.
     QLabel* sound_label() const { return label3_; }
@@ -34,6 +35,7 @@ protected:
 private:
     QLabel* label2_;
     QLabel* label1_;
+    QLabel* licence_;
     QLabel* label4_;
     QLabel* label3_;
     QLabel* lbl_info_;

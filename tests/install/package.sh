@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree, unpacks it into a temporary folder
 # and starts the unpacked program to its title window with nothing but what the
-# package holds: package.sh build_dir version
+# package holds; lintian must find nothing to warn about: package.sh build_dir version app_id
 set -u
 build=$1
 version=$2
+app_id=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -18,15 +19,17 @@ echo "ok: $(basename "$deb"), $(du -h "$deb" | cut -f1)"
 # Dependencies: the linked libraries (computed) and what is only opened at run time.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for needed in libc6 libqt6widgets6 libqt6svg6 libfluidsynth3 libasound2 fluid-soundfont-gm \
+for needed in libc6 libqt6widgets6 libqt6svg6 libfluidsynth3 libasound2 fluid-soundfont-gm libqt6sql6-sqlite \
   qt6-qpa-plugins fonts-liberation2 fonts-dejavu-core; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
 done
 
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
 root=$work/root/usr
-for f in bin/clavenote share/applications/clavenote.desktop \
-  share/metainfo/org.example.clavenote.metainfo.xml share/man/man1/clavenote.1 \
+desktop=share/applications/$app_id.desktop
+metainfo=share/metainfo/$app_id.metainfo.xml
+man=share/man/man1/clavenote.1.gz
+for f in bin/clavenote $desktop $metainfo $man share/doc/clavenote/copyright share/doc/clavenote/changelog.gz \
   share/icons/hicolor/scalable/apps/clavenote.svg share/clavenote/pictures/piano.svg \
   share/clavenote/cntonlex.htm; do
   [ -s "$root/$f" ] || fail "the package lacks /usr/$f"
@@ -36,11 +39,23 @@ for size in 16 22 24 32 48 64 128 256; do
   file "$png" | grep -q "PNG image data, $size x $size" || fail "icon ${size}x${size}: $(file "$png")"
 done
 ls "$root"/share/clavenote/*.mid >/dev/null 2>&1 || fail "the package lacks the songs"
-desktop-file-validate "$root/share/applications/clavenote.desktop" || fail "desktop entry not valid"
-appstreamcli validate --no-net --pedantic "$root/share/metainfo/org.example.clavenote.metainfo.xml" ||
-  fail "metainfo not valid"
-warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z "$root/share/man/man1/clavenote.1" 2>&1)
+desktop-file-validate "$root/$desktop" || fail "desktop entry not valid"
+# The metainfo file's own checks, and the menu entry it names is installed.
+appstreamcli validate-tree --no-net --pedantic "$work/root" || fail "metainfo not valid"
+warnings=$(zcat "$root/$man" | LC_ALL=C.UTF-8 groff -man -ww -z 2>&1)
 [ -z "$warnings" ] || fail "manual page: $warnings"
+# The newest entry of the changelog and of the AppStream releases is this version.
+zcat "$root/share/doc/clavenote/changelog.gz" >"$work/changelog" || fail "changelog not readable"
+newest=$(dpkg-parsechangelog -l "$work/changelog" -S Version) || fail "changelog not readable"
+[ "$newest" = "$version" ] || fail "the changelog's newest entry is $newest, not $version"
+grep -m1 "<release " "$root/$metainfo" | grep -qF "version=\"$version\"" ||
+  fail "the metainfo's newest release is not $version"
+
+# Debian's own checks of the package: no error and no warning.
+lintian --no-cfg "$deb" >"$work/lintian.log" 2>&1
+cat "$work/lintian.log"
+! grep -qE '^[EW]: ' "$work/lintian.log" || fail "lintian found errors or warnings"
+echo "ok: lintian"
 
 # The unpacked program, started from elsewhere with a fresh user folder and no hint
 # where the build tree is, reaches its title window and ends cleanly.

@@ -45,19 +45,29 @@ std::array<int, 6> as_array(const ActivityColours& c) {
     return {c.background, c.foreground, c.note, c.staff, c.clef, c.clef_indicator};
 }
 
-// True when no child widget reaches outside its parent or overlaps a sibling
-// it is not meant to (labels, swatches, buttons and frames of one parent).
+// Empty when no child widget reaches outside its parent, no label's text is cut
+// (too wide for one line, or more lines than the label's height holds) and no two
+// labels with text overlap; otherwise what is wrong.
 QString layout_faults(QWidget& top) {
     QString faults;
     const auto children = top.findChildren<QWidget*>();
+    std::vector<QLabel*> texts;
     for (QWidget* w : children) {
         if (w->isHidden() || !w->parentWidget()) continue;
         if (!w->parentWidget()->rect().contains(w->geometry()))
             faults += w->objectName() + "/" + w->metaObject()->className() + " sticks out; ";
-        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && !l->wordWrap()) {
+        auto* l = qobject_cast<QLabel*>(w);
+        if (!l || l->text().isEmpty()) continue;
+        const QString quoted = "\"" + l->text() + "\"";
+        if (!l->wordWrap()) {
             const int needed = QFontMetrics(l->font()).horizontalAdvance(l->text()) + 2 * l->frameWidth();
-            if (needed > l->width()) faults += "\"" + l->text() + "\" is clipped; ";
+            if (needed > l->width()) faults += quoted + " is clipped; ";
         }
+        if (l->heightForWidth(l->width()) > l->height()) faults += quoted + " is cut off below; ";
+        for (QLabel* other : texts)
+            if (other->parentWidget() == l->parentWidget() && other->geometry().intersects(l->geometry()))
+                faults += quoted + " overlaps \"" + other->text() + "\"; ";
+        texts.push_back(l);
     }
     return faults;
 }
@@ -247,7 +257,7 @@ private slots:
         });
     }
 
-    void about_window_shows_system_and_sound() {
+    void about_window_shows_licence_system_and_sound() {
         test::UiFixture fx;
         platform::audio_engine().wait_until_ready(60);
         const QString sound = platform::audio_engine().status_line();
@@ -269,6 +279,8 @@ private slots:
         QCOMPARE(seen->sound_label()->text(), sound + "\n" + platform::midi_input().status_line());
         QCOMPARE(seen->sound_label()->textFormat(), Qt::PlainText);
         QCOMPARE(seen->name_label()->text(), QString("CN Quaverly 1.0"));
+        QCOMPARE(seen->licence_label()->text().simplified(),
+                 QString("Free software under the GNU General Public License, version 3 or later"));
         QVERIFY(seen->system_label()->text().startsWith("Linux " + QSysInfo::kernelVersion()));
         QVERIFY(!(seen->windowFlags() & Qt::WindowCloseButtonHint));
         for (int i = 0; i < 4; ++i) QVERIFY(!seen->note_icon(i)->pixmap().isNull());
