@@ -3,10 +3,15 @@
 // reference bars each stretch of the arrangement follows, and the differing notes
 // bar by bar.
 //
-//   melody_check [--pickup Q] [--ref-pickup Q] [--quiet] arranged.mid reference.mid
+//   melody_check [--pickup Q] [--ref-pickup Q] [--track N] [--ref-track N] [--quiet]
+//                arranged.mid reference.mid
 //
 // --pickup / --ref-pickup give the length of an upbeat bar in quarter notes, so
 // that bar numbers are counted as printed (the upbeat is bar 0).
+// The melody is the top voice a listener hears, of all tracks: at each onset the
+// highest note sounding (see melody_of). --track / --ref-track read it from one
+// track instead: --track 2 is the first ABC voice of a piece built by abc2midi,
+// --ref-track the tune's staff of a reference whose accompaniment rises above it.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -41,7 +46,9 @@ bool load(const char* path, cn::NoteListing& out) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: melody_check [--pickup Q] [--ref-pickup Q] [--quiet] arranged.mid reference.mid\n");
+    std::fprintf(stderr,
+                 "usage: melody_check [--pickup Q] [--ref-pickup Q] [--track N] [--ref-track N] [--quiet]\n"
+                 "                    arranged.mid reference.mid\n");
     return 2;
 }
 
@@ -49,12 +56,15 @@ int usage() {
 
 int main(int argc, char** argv) {
     double pickup = 0, ref_pickup = 0;
+    int track = 0, ref_track = 0;
     bool quiet = false;
     std::vector<const char*> files;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
         if ((arg == "--pickup" || arg == "--ref-pickup") && k + 1 < argc)
             (arg == "--pickup" ? pickup : ref_pickup) = std::atof(argv[++k]);
+        else if ((arg == "--track" || arg == "--ref-track") && k + 1 < argc)
+            (arg == "--track" ? track : ref_track) = std::atoi(argv[++k]);
         else if (arg == "--quiet")
             quiet = true;
         else if (!arg.empty() && arg[0] == '-')
@@ -66,8 +76,8 @@ int main(int argc, char** argv) {
 
     cn::NoteListing arranged, reference;
     if (!load(files[0], arranged) || !load(files[1], reference)) return 1;
-    const auto a = cn::melody_of(arranged.notes);
-    const auto b = cn::melody_of(reference.notes);
+    const auto a = cn::melody_of(arranged.notes, track);
+    const auto b = cn::melody_of(reference.notes, ref_track);
     if (a.empty() || b.empty()) {
         std::fprintf(stderr, "melody_check: a file has no notes\n");
         return 1;

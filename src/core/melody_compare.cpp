@@ -55,15 +55,25 @@ private:
     std::size_t pos_ = 0;
 };
 
+// Notes closer together than this (in quarters) start one onset.
+constexpr double onset_spread = 0.03;
+
 bool fail(std::string* error, const char* reason) {
     if (error) *error = reason;
     return false;
 }
 
-bool read_track(std::string_view track, double ticks_per_quarter, NoteListing& out) {
+bool read_track(std::string_view track, int number, double ticks_per_quarter, NoteListing& out) {
     ByteReader in(track);
     std::uint32_t tick = 0;
     std::uint8_t running = 0;
+    std::map<int, std::size_t> sounding;  // channel * 128 + key -> its note in out.notes
+    const auto release = [&](int key) {
+        const auto found = sounding.find(key);
+        if (found == sounding.end()) return;
+        out.notes[found->second].end = tick / ticks_per_quarter;
+        sounding.erase(found);
+    };
     while (!in.at_end()) {
         std::uint32_t delta = 0;
         if (!in.variable(delta)) return false;
@@ -79,7 +89,7 @@ bool read_track(std::string_view track, double ticks_per_quarter, NoteListing& o
                 const int denominator = 1 << std::min<int>(static_cast<std::uint8_t>(data[1]), 6);
                 out.metre.push_back({tick / ticks_per_quarter, static_cast<std::uint8_t>(data[0]), denominator});
             }
-            if (type == 0x2F) return true;
+            if (type == 0x2F) break;
             continue;
         }
         if (status == 0xF0 || status == 0xF7) {
@@ -100,9 +110,16 @@ bool read_track(std::string_view track, double ticks_per_quarter, NoteListing& o
         if (kind == 0xC0 || kind == 0xD0) continue;
         std::uint8_t second = 0;
         if (!in.byte(second)) return false;
-        if (kind == 0x90 && second > 0 && (status & 0x0F) != 9)
-            out.notes.push_back({tick / ticks_per_quarter, first});
+        const int channel = status & 0x0F;
+        if ((kind != 0x80 && kind != 0x90) || channel == 9) continue;
+        const int key = channel * 128 + first;
+        release(key);  // a note off, or a note struck again while it sounds
+        if (kind == 0x90 && second > 0) {
+            sounding[key] = out.notes.size();
+            out.notes.push_back({tick / ticks_per_quarter, first, number});
+        }
     }
+    while (!sounding.empty()) release(sounding.begin()->first);  // notes never let go end with the track
     return true;
 }
 
@@ -124,7 +141,7 @@ bool read_note_listing(std::string_view bytes, NoteListing& out, std::string* er
         if (!in.number(4, length) || length > in.left()) return fail(error, "a track runs past the end of the file");
         const std::string_view track = in.take(length);
         if (id != "MTrk") continue;
-        if (!read_track(track, division, out)) return fail(error, "a track is damaged");
+        if (!read_track(track, static_cast<int>(t) + 1, division, out)) return fail(error, "a track is damaged");
     }
     std::stable_sort(out.notes.begin(), out.notes.end(),
                      [](const TimedNote& a, const TimedNote& b) { return a.quarter < b.quarter; });
@@ -133,15 +150,29 @@ bool read_note_listing(std::string_view bytes, NoteListing& out, std::string* er
     return true;
 }
 
-std::vector<TimedNote> melody_of(const std::vector<TimedNote>& notes) {
+std::vector<TimedNote> melody_of(const std::vector<TimedNote>& notes, int track) {
+    std::vector<TimedNote> heard;
+    for (const TimedNote& n : notes)
+        if (!track || n.track == track) heard.push_back(n);
     std::vector<TimedNote> melody;
-    double last = 0;
-    for (const TimedNote& n : notes) {
-        if (!melody.empty() && n.quarter - last < 0.03)
-            melody.back().pitch = std::max(melody.back().pitch, n.pitch);
-        else
-            melody.push_back(n);
-        last = n.quarter;
+    std::vector<std::size_t> held;        // notes of earlier onsets, still sounding or not yet let go
+    std::vector<bool> sung(heard.size());  // taken into the melody
+    for (std::size_t first = 0; first < heard.size();) {
+        std::size_t next = first + 1;
+        while (next < heard.size() && heard[next].quarter - heard[next - 1].quarter < onset_spread) ++next;
+        const double at = heard[first].quarter;
+        std::size_t top = first;
+        for (std::size_t k = first; k < next; ++k)
+            if (heard[k].pitch > heard[top].pitch) top = k;
+        std::erase_if(held, [&](std::size_t k) { return heard[k].end <= at + onset_spread; });
+        for (std::size_t k : held)
+            if (heard[k].pitch > heard[top].pitch) top = k;
+        if (top >= first || !sung[top]) {
+            melody.push_back({at, heard[top].pitch, heard[top].track, heard[top].end});
+            sung[top] = true;
+        }
+        for (std::size_t k = first; k < next; ++k) held.push_back(k);
+        first = next;
     }
     return melody;
 }

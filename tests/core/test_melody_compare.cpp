@@ -2,8 +2,12 @@
 // MIDI file, picking the melody, and aligning an arrangement with its reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "core/melody_compare.h"
 #include "core/midi_writer.h"
+#include "hex_bytes.h"
 
 namespace cn {
 namespace {
@@ -35,6 +39,25 @@ TEST(MelodyCompareTest, ReadsNotesAndMetreOfAWrittenFile) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(MelodyCompareTest, ReadsTheTrackAndEndOfEachNote) {
+    // Track 1, channel 1: C5 let go by a note off, D5 by a note on without velocity
+    // (running status). Track 2, channel 2: E5 struck again while it sounds, then
+    // never let go before the track ends.
+    const std::string file = test::hex(
+        "4D546864 00000006 0001 0002 01E0"
+        "4D54726B 00000015 00904850 8360804800 00904A50 83604A00 00FF2F00"
+        "4D54726B 0000000D 00914C50 83604C50 8360FF2F00");
+    NoteListing listing;
+    ASSERT_TRUE(read_note_listing(file, listing));
+    const std::vector<std::array<double, 4>> expected{  // onset, pitch, track, end
+        {0, 72, 1, 1}, {0, 76, 2, 1}, {1, 74, 1, 2}, {1, 76, 2, 2}};
+    ASSERT_EQ(listing.notes.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        const TimedNote& n = listing.notes[k];
+        EXPECT_EQ((std::array<double, 4>{n.quarter, double(n.pitch), double(n.track), n.end}), expected[k]) << k;
+    }
+}
+
 TEST(MelodyCompareTest, MelodyIsTheHighestNoteOfEachOnset) {
     // The second chord is spread over a few ticks, as abc2midi plays chords.
     const auto m = melody_of({{0, 48}, {0, 64}, {0, 60}, {1, 50}, {1.021, 62}, {1.042, 67}, {1.063, 59}, {2, 55}});
@@ -42,6 +65,46 @@ TEST(MelodyCompareTest, MelodyIsTheHighestNoteOfEachOnset) {
     EXPECT_EQ(m[0].pitch, 64);
     EXPECT_EQ(m[1].pitch, 67);
     EXPECT_EQ(m[2].pitch, 55);
+}
+
+TEST(MelodyCompareTest, TopVoiceIsTheHighestNoteSounding) {
+    // A tune (track 2) of E5 for a quarter, D5 dotted, C5 for an eighth, and the
+    // right hand's rocking chords beside it (track 3). Read by its voice the tune
+    // is always E5 D5 C5; the top voice shows what a listener hears above it.
+    const std::vector<TimedNote> tune{{0, 76, 2, 1}, {1, 74, 2, 2.5}, {2.5, 72, 2, 3}};
+    const auto chord = [](double at, double end, std::initializer_list<int> pitches) {
+        std::vector<TimedNote> out;
+        for (int p : pitches) out.push_back({at, p, 3, end});
+        return out;
+    };
+    const auto join_notes = [](std::initializer_list<std::vector<TimedNote>> parts) {
+        std::vector<TimedNote> out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        std::stable_sort(out.begin(), out.end(), [](const TimedNote& a, const TimedNote& b) { return a.quarter < b.quarter; });
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<TimedNote> chords;
+        std::vector<int> top_voice;
+    };
+    const std::vector<Case> cases{
+        {"chords under the tune add nothing while it holds",
+         join_notes({chord(0, 0.5, {67, 70}), chord(0.5, 1.5, {67, 70}), chord(1.5, 2.5, {65, 71})}), {76, 74, 72}},
+        {"a chord rising above the tune is heard as the melody, and its held G5 hides the D5",
+         join_notes({chord(0, 0.5, {67, 70}), chord(0.5, 1.5, {76, 79}), chord(1.5, 2.5, {76, 79})}), {76, 79, 79, 72}},
+        {"a chord begun under the tune's E5 is left above its D5",
+         join_notes({chord(0.5, 2, {72, 75})}), {76, 75, 72}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto notes = join_notes({tune, c.chords});
+        std::vector<int> top, by_voice;
+        for (const auto& n : melody_of(notes)) top.push_back(n.pitch);
+        for (const auto& n : melody_of(notes, 2)) by_voice.push_back(n.pitch);
+        EXPECT_EQ(top, c.top_voice);
+        EXPECT_EQ(by_voice, (std::vector<int>{76, 74, 72}));
+    }
 }
 
 TEST(MelodyCompareTest, BarsFollowTheMetreAndThePickup) {

@@ -113,7 +113,7 @@ private slots:
     // at a file that went missing by mistake.
     void every_piece_of_the_song_table_plays_long_enough() {
         const QSet<QString> not_yet_arranged = {
-            "meditate", "poem", "melody_f", "minuet_g", "flwrwltz", "bagatl1", "bagatl2",
+            "meditate", "poem", "melody_f", "minuet_g", "bagatl1", "bagatl2",
             "bagatl3", "bagatl4", "bagatl5", "bagatl6", "bagatl7", "rondo_c"};
         const QString folder = qEnvironmentVariable("CLAVENOTE_DATA_DIR");
         QVERIFY(!folder.isEmpty());
