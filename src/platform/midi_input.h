@@ -1,8 +1,9 @@
 // The MIDI keyboard: one input port named "Clavenote" on the JACK server when
 // one runs, else on the ALSA sequencer, connected to every source there is (and
 // to sources plugged in later, looked for every second). Key presses reach the
-// user-interface thread as signals. Without any MIDI system the input stays off
-// and says why once.
+// user-interface thread as signals. The port is opened by the MIDI plug-in,
+// loaded when the input starts. Without any MIDI system, or without the plug-in,
+// the input stays off and says why once.
 #pragma once
 
 #include <QObject>
@@ -24,6 +25,8 @@
 class QWidget;
 
 namespace cn::platform {
+
+class MidiPort;
 
 // Milliseconds on a steady clock, the time base of the key events.
 double midi_clock_ms();
@@ -73,7 +76,6 @@ signals:
     void started();
 
 private:
-    struct Backend;
     struct Pending {
         bool down;
         int key;
@@ -83,7 +85,7 @@ private:
     void finish_start();
     void drain();
 
-    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<MidiPort> port_;
     std::thread starter_;
     bool start_called_ = false;
     std::atomic<bool> finished_starting_{false};

@@ -30,8 +30,8 @@
 #include "settings/environment_dialog.h"
 #include "settings/language_dialog.h"
 #include "settings/midi_dialog.h"
+#include "settings/progress_menu.h"
 #include "settings/setup_dialog.h"
-#include "settings/progress_window.h"
 #include "settings/user_log.h"
 #include "shell/about_window.h"
 #include "shell/activity_window.h"
@@ -194,10 +194,8 @@ void MainWindow::build_menus() {
         UserLog log(this);
         run_modal(log);
     });
-    connect(add_item(options, "progress", QStringLiteral("P&rogress")), &QAction::triggered, this, [this] {
-        ProgressWindow progress(this);
-        run_modal(progress);
-    });
+    connect(add_item(options, "progress", QStringLiteral("P&rogress")), &QAction::triggered, this,
+            [this] { show_progress_window(this); });
     options->addSeparator();
     connect(add_item(options, "play_classics", QStringLiteral("&Play Classics")), &QAction::triggered, this,
             [] { show_classics_window(); });
