@@ -42,6 +42,8 @@ public:
     // Tests: waits until the background start has finished; true when the port is open.
     bool wait_until_started(double timeout_seconds = 10);
     bool is_on() const;
+    // True once the background start has ended (with the port open or not).
+    bool finished_starting() const { return finished_starting_; }
     // One line saying which MIDI system is used, or why there is no MIDI input.
     QString status_line() const;
 

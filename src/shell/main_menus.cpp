@@ -268,7 +268,6 @@ void MainWindow::build_toolbar() {
     for (int i = 0; i < 13; ++i) {
         auto* b = new QToolButton(menu_bar_);
         b->setGeometry(px(button_lefts[i]), px(120), px(615), px(855));
-        b->setIcon(load_picture(QString::fromLatin1(toolbar_buttons[i].picture), QSize(px(615) - 6, px(855) - 6)));
         b->setIconSize(QSize(px(615) - 6, px(855) - 6));
         b->setAutoRaise(false);
         b->setMouseTracking(true);
@@ -319,6 +318,13 @@ void MainWindow::build_toolbar() {
     tool_tip_timer_.setInterval(500);
     tool_tip_timer_.setSingleShot(true);
     connect(&tool_tip_timer_, &QTimer::timeout, this, &MainWindow::show_tool_tip);
+}
+
+void MainWindow::draw_toolbar_pictures() {
+    if (toolbar_drawn_) return;
+    toolbar_drawn_ = true;
+    for (int i = 0; i < 13; ++i)
+        but2_[i]->setIcon(load_picture(QString::fromLatin1(toolbar_buttons[i].picture), but2_[i]->iconSize()));
 }
 
 void MainWindow::toolbar_pointer_over(int index) {

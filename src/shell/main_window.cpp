@@ -406,6 +406,7 @@ bool MainWindow::event(QEvent* e) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Show && watched == menu_bar_) draw_toolbar_pictures();
     if (e->type() == QEvent::MouseMove) {
         if (watched == picture1_ || watched == image1_ || watched == menu_bar_ || watched == tool_tip_ ||
             watched == label3_)
