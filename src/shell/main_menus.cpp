@@ -20,6 +20,7 @@
 #include "lessons/rhythm.h"
 #include "lessons/sr_drill.h"
 #include "platform/files.h"
+#include "platform/labels.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
@@ -301,12 +302,11 @@ void MainWindow::build_toolbar() {
 
     auto* line = new QFrame(menu_bar_);
     line->setFrameShape(QFrame::VLine);
-    line->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    set_text_colour(line, QColor(0, 0, 255));
     line->setGeometry(px(8040) - 1, px(120), 3, px(840));
 
-    tool_tip_ = new QLabel(menu_bar_);
+    tool_tip_ = new BoxLabel(menu_bar_, Qt::black, QColor(0xff, 0xff, 0xe1), Qt::black);
     tool_tip_->setTextFormat(Qt::PlainText);
-    tool_tip_->setStyleSheet(QStringLiteral("background: #ffffe1; color: black; border: 1px solid black;"));
     tool_tip_->setMouseTracking(true);
     tool_tip_->installEventFilter(this);
     tool_tip_->hide();
