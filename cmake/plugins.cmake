@@ -40,6 +40,9 @@ add_library(clavenote_progress SHARED ${PROGRESS_SOURCES})
 # the ones called when the program has them.
 set_target_properties(clavenote_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(clavenote_progress PRIVATE clavenote_core Qt6::Widgets Qt6::Sql Qt6::Charts)
+# A program that links the plug-in (the tests of the history) gives it the
+# program's functions it uses: the library of windows comes after it.
+target_link_libraries(clavenote_progress INTERFACE clavenote_ui)
 set_target_properties(clavenote_progress PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CLAVENOTE_STAGE_PLUGINS})
 add_dependencies(clavenote clavenote_midi clavenote_progress)

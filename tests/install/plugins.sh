@@ -22,8 +22,8 @@ for plugin in libclavenote_midi.so libclavenote_progress.so; do
   [ -f "$path" ] || { fail "$path is missing"; continue; }
   # Loaded before the program starts and bound at once: a symbol missing from the
   # program or from the plug-in's libraries ends the program at the start.
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" LD_PRELOAD="$path" LD_BIND_NOW=1 \
-    timeout 60 "$bin" --version 2>&1)
+  out=$(timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" LD_PRELOAD="$path" \
+    LD_BIND_NOW=1 "$bin" --version 2>&1)
   code=$?
   if [ "$code" = 0 ] && grep -q "^clavenote " <<<"$out"; then
     echo "ok: $plugin binds inside the program"
