@@ -1,4 +1,4 @@
-# The program's plug-ins: the parts that bring large libraries with them, opened
+# The program's plug-ins: the code that brings large libraries with it, opened
 # only when first needed (src/platform/plugins.h):
 #   clavenote_midi      the MIDI keyboard's port: RtMidi, JACK, the ALSA sequencer
 #   clavenote_progress  the answer history and the Progress window: Qt SQL, Qt Charts

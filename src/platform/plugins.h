@@ -1,6 +1,6 @@
-// The program's own plug-ins: parts that bring large libraries with them (the MIDI
+// The program's own plug-ins: the code that brings large libraries with it (the MIDI
 // keyboard's RtMidi, JACK and ALSA sequencer; the answer history's Qt SQL and the
-// Progress window's Qt Charts) live in shared libraries of their own, opened when
+// Progress window's Qt Charts) lives in shared libraries of its own, opened when
 // first needed, so a start that never needs them never loads those libraries.
 //
 // They are found in the folder CLAVENOTE_PLUGIN_DIR names, else in the program's
