@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/progress_store.h"
+#include "progress/sqlite_progress_store.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     double flush_ms = 0;
     {
         const auto open_start = Clock::now();
-        cn::platform::ProgressStore store(dir.filePath(QStringLiteral("progress.sqlite")));
+        cn::platform::SqliteProgressStore store(dir.filePath(QStringLiteral("progress.sqlite")));
         const double open_ms = ms(Clock::now() - open_start);
         for (int i = 0; i < answers; ++i) {
             const cn::AnswerRecord r = answer(i);

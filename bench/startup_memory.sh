@@ -7,7 +7,7 @@
 # The same is measured for the smallest Qt Widgets window with a menu bar (the floor,
 # built here) and, when it is installed, for GNU Solfege as a peer. Runs are taken in
 # turns (A B C A B C ...) so every program sees the same load; medians are printed with
-# the ratios against the floor and the peer.
+# the ratios against the floor and the peer, then one summary line for each program.
 #
 #   bench/startup_memory.sh [-n RUNS] [-s SETTLE_SECONDS] [-o TSV] [LABEL=PROGRAM ...]
 #
@@ -130,4 +130,19 @@ for audio in ("yes", "no"):
         m, r, p = (median(label, audio, i) for i in range(3))
         print(f"| {label} | {audio} | {m:.0f} | {r/1024:.1f} | {p/1024:.1f} | {m/f_map:.2f} | {m/p_map:.2f} "
               f"| {(r-f_rss)/1024:+.1f} | {r/p_rss:.2f} | {p/p_pss:.2f} |")
+
+# One line for each program measured: its first window against the peer's (the
+# slower of the two runs, with and without audio) and its memory above the floor.
+print()
+measured = [l for l in labels if l not in ("qt-floor", peer)]
+for label in measured:
+    if peer:
+        window = max(median(label, a, 0) / median(peer, a, 0) for a in ("yes", "no"))
+        first = f"first window {window:.2f} of Solfege's"
+    else:
+        first = "first window not compared (no Solfege)"
+    above = {a: (median(label, a, 1) - median("qt-floor", a, 1)) / 1024 for a in ("yes", "no")}
+    name = f" ({label})" if len(measured) > 1 else ""
+    print(f"summary{name}: {first}; without audio {above['no']:.1f} MB above the floor (RSS), "
+          f"with audio {above['yes']:.1f} MB above")
 EOF

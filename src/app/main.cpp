@@ -2,7 +2,11 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
+#include "platform/audio_engine.h"
 #include "platform/canvas.h"
 #include "platform/exit_signals.h"
 #include "platform/message_box.h"
@@ -45,6 +49,26 @@ bool handle_command_line(const QStringList& arguments, bool errors_are_final, in
     return true;
 }
 
+// Gives the memory the start needed only for a moment (drawing the pictures,
+// libraries tried and closed again) back to the system, once the sound and the
+// MIDI keyboard have finished starting, or after ten seconds whatever they do.
+void give_back_start_memory(QObject* context) {
+#ifdef __GLIBC__
+    auto* timer = new QTimer(context);
+    timer->setInterval(250);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, looks = 0]() mutable {
+        const cn::platform::AudioEngine& sound = cn::platform::audio_engine();
+        const bool sound_done = !sound.started() || sound.finished_starting();
+        if (!(sound_done && cn::platform::midi_input().finished_starting()) && ++looks < 40) return;
+        malloc_trim(0);
+        timer->deleteLater();
+    });
+    timer->start();
+#else
+    (void)context;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +107,7 @@ int main(int argc, char** argv) {
     // The MIDI keyboard opens in the background once the first window is up: the
     // program never waits for it, and it takes no time from the start.
     QTimer::singleShot(0, &window, [] { cn::platform::midi_input().start(); });
+    give_back_start_memory(&window);
     window.load();
     if (cn::program_ending()) return 0;  // told to end while starting
     window.showMaximized();

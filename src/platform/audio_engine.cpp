@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <vector>
-#include <alsa/asoundlib.h>
 
 namespace cn::platform {
 
@@ -35,8 +35,18 @@ void collect_option(void* data, const char*, const char* option) {
 }
 
 // ALSA would print its own lines when the machine has no sound card; the status
-// line says it once.
+// line says it once. The ALSA library is FluidSynth's, not the program's: it is
+// quietened once FluidSynth has brought it in.
 void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+void quieten_alsa_if_loaded() {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set_handler = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler")))
+        set_handler(quiet_alsa);
+    ::dlclose(alsa);
+}
 
 std::unique_ptr<AudioEngine>& installed_engine() {
     static std::unique_ptr<AudioEngine> e;
@@ -164,8 +174,6 @@ QString AudioEngine::off_reason() const {
 }
 
 void AudioEngine::make_synth() {
-    snd_lib_error_set_handler(quiet_alsa);
-
     auto set_status = [this](const QString& s, const QString& problem = {}) {
         std::lock_guard lock(mutex_);
         status_ = QStringLiteral("Clavenote sound: ") + s;
@@ -192,6 +200,7 @@ void AudioEngine::make_synth() {
         set_off(no_library, QStringLiteral(" (install the package libfluidsynth3)"));
         return;
     }
+    quieten_alsa_if_loaded();
 
     fluid_settings_t* settings = fluid_->new_fluid_settings();
     fluid_->fluid_settings_setnum(settings, "synth.sample-rate", sample_rate_);

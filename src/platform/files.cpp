@@ -3,14 +3,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace cn::platform {
 
@@ -206,14 +208,35 @@ bool write_file_atomically(const QString& path, const QByteArray& bytes, QString
     return true;
 }
 
+namespace {
+
+// True when the name ends in a temporary file's ending: a dot and six letters or digits.
+bool has_temporary_ending(const QByteArray& name) {
+    if (name.size() < 7 || name[name.size() - 7] != '.') return false;
+    for (qsizetype i = name.size() - 6; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int remove_stale_temporary_files(const QString& folder, const QStringList& name_patterns) {
-    static const QRegularExpression temporary_ending(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    QStringList filters;
-    for (const QString& pattern : name_patterns) filters << pattern + QStringLiteral(".??????");
+    // The patterns are matched by the C library, as QDir would (any case, a leading
+    // dot like any letter): the start needs no regular expression.
+    std::vector<QByteArray> patterns;
+    for (const QString& pattern : name_patterns)
+        patterns.push_back(QFile::encodeName(pattern + QStringLiteral(".??????")));
     const QDir dir(folder);
     int removed = 0;
-    for (const QString& name : dir.entryList(filters, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!temporary_ending.match(name).hasMatch()) continue;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray native = QFile::encodeName(name);
+        if (!has_temporary_ending(native)) continue;
+        if (std::none_of(patterns.begin(), patterns.end(), [&](const QByteArray& p) {
+                return ::fnmatch(p.constData(), native.constData(), FNM_CASEFOLD) == 0;
+            }))
+            continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         struct stat st {};
         // Only plain files of ours; a link is never followed.

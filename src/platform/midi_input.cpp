@@ -5,10 +5,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
-#include <alsa/asoundlib.h>
-#include <jack/jack.h>
-#include <jack/midiport.h>
-#include <rtmidi/RtMidi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +13,8 @@
 #include "core/midi_answers.h"
 #include "core/notes.h"
 #include "platform/audio_engine.h"
+#include "platform/midi_port.h"
+#include "platform/plugins.h"
 
 namespace cn::platform {
 
@@ -29,154 +27,17 @@ std::unique_ptr<MidiInput>& input_slot() {
     return input;
 }
 
+// The port's messages, on the sequencer's thread.
+void receive_message(const std::uint8_t* bytes, std::size_t size, void* input) {
+    static_cast<MidiInput*>(input)->receive(bytes, size);
+}
+
 }  // namespace
 
 double midi_clock_ms() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
-
-// The open port and what connects sources to it: a JACK client of our own, or
-// an ALSA sequencer handle of our own (RtMidi keeps its own hidden).
-struct MidiInput::Backend {
-    std::unique_ptr<RtMidiIn> in;
-    jack_client_t* jack = nullptr;
-    snd_seq_t* seq = nullptr;
-    int own_client = -1;  // ALSA: the client that owns our port
-    int own_port = -1;
-    QString system;       // "JACK" or "ALSA"
-
-    ~Backend() {
-        in.reset();
-        if (jack) jack_client_close(jack);
-        if (seq) snd_seq_close(seq);
-    }
-
-    // JACK: the full name of our input port.
-    std::string own_jack_port() const {
-        std::string found;
-        if (const char** ports = jack_get_ports(jack, "^Clavenote[^:]*:Clavenote$", JACK_DEFAULT_MIDI_TYPE,
-                                                JackPortIsInput)) {
-            if (ports[0]) found = ports[0];
-            jack_free(ports);
-        }
-        return found;
-    }
-
-    // Calls visit(client, client_info, port_info) for every port of every other
-    // sequencer client until it returns true.
-    template <class Visit>
-    void walk_alsa_ports(Visit visit) {
-        snd_seq_client_info_t* ci;
-        snd_seq_port_info_t* pi;
-        snd_seq_client_info_alloca(&ci);
-        snd_seq_port_info_alloca(&pi);
-        const int mine = snd_seq_client_id(seq);
-        snd_seq_client_info_set_client(ci, -1);
-        while (snd_seq_query_next_client(seq, ci) >= 0) {
-            const int client = snd_seq_client_info_get_client(ci);
-            if (client == mine) continue;
-            snd_seq_port_info_set_client(pi, client);
-            snd_seq_port_info_set_port(pi, -1);
-            while (snd_seq_query_next_port(seq, pi) >= 0)
-                if (visit(client, ci, pi)) return;
-        }
-    }
-
-    bool find_own_alsa_port() {
-        bool found = false;
-        walk_alsa_ports([&](int client, snd_seq_client_info_t* ci, snd_seq_port_info_t* pi) {
-            if (std::string(snd_seq_client_info_get_name(ci)) != port_name ||
-                std::string(snd_seq_port_info_get_name(pi)) != port_name)
-                return false;
-            own_client = client;
-            own_port = snd_seq_port_info_get_port(pi);
-            found = true;
-            return true;
-        });
-        return found;
-    }
-
-    struct Found {
-        QString name;
-        std::string jack_port;
-        snd_seq_addr_t alsa{};
-    };
-    std::vector<Found> list_sources() {
-        std::vector<Found> out;
-        if (jack) {
-            if (const char** ports = jack_get_ports(jack, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput)) {
-                for (int i = 0; ports[i]; ++i) out.push_back({QString::fromUtf8(ports[i]), ports[i], {}});
-                jack_free(ports);
-            }
-        } else if (seq) {
-            walk_alsa_ports([&](int client, snd_seq_client_info_t* ci, snd_seq_port_info_t* pi) {
-                if (client == SND_SEQ_CLIENT_SYSTEM || client == own_client) return false;
-                const unsigned caps = snd_seq_port_info_get_capability(pi);
-                const unsigned need = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
-                if ((caps & need) != need || (caps & SND_SEQ_PORT_CAP_NO_EXPORT)) return false;
-                Found f;
-                f.name = QString::fromUtf8(snd_seq_client_info_get_name(ci)) + QStringLiteral(":") +
-                         QString::fromUtf8(snd_seq_port_info_get_name(pi));
-                f.alsa.client = static_cast<unsigned char>(client);
-                f.alsa.port = static_cast<unsigned char>(snd_seq_port_info_get_port(pi));
-                out.push_back(f);
-                return false;
-            });
-        }
-        return out;
-    }
-
-    // Connects or disconnects one source; returns whether it is connected after.
-    bool set_connected(const Found& f, bool on) {
-        if (jack) {
-            const std::string own = own_jack_port();
-            if (own.empty()) return false;
-            jack_port_t* src = jack_port_by_name(jack, f.jack_port.c_str());
-            const bool now = src && jack_port_connected_to(src, own.c_str());
-            if (on && !now) return jack_connect(jack, f.jack_port.c_str(), own.c_str()) == 0;
-            if (!on && now) jack_disconnect(jack, f.jack_port.c_str(), own.c_str());
-            return on && now;
-        }
-        if (!seq || own_client < 0) return false;
-        snd_seq_port_subscribe_t* sub;
-        snd_seq_port_subscribe_alloca(&sub);
-        snd_seq_addr_t dest{};
-        dest.client = static_cast<unsigned char>(own_client);
-        dest.port = static_cast<unsigned char>(own_port);
-        snd_seq_port_subscribe_set_sender(sub, &f.alsa);
-        snd_seq_port_subscribe_set_dest(sub, &dest);
-        const bool now = snd_seq_get_port_subscription(seq, sub) == 0;
-        if (on && !now) return snd_seq_subscribe_port(seq, sub) == 0;
-        if (!on && now) snd_seq_unsubscribe_port(seq, sub);
-        return on && now;
-    }
-};
-
-namespace {
-
-void rtmidi_callback(double, std::vector<unsigned char>* message, void* data) {
-    if (message) static_cast<MidiInput*>(data)->receive(message->data(), message->size());
-}
-
-void rtmidi_error(RtMidiError::Type, const std::string&, void*) {
-    // Errors after the start (a source gone) are handled by the next look for sources.
-}
-
-// ALSA prints its own complaints on standard error; the status line says it once.
-void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
-
-bool jack_server_running() {
-    jack_status_t status;
-    jack_client_t* c = jack_client_open("clavenote-probe", JackNoStartServer, &status);
-    if (!c) return false;
-    jack_client_close(c);
-    return true;
-}
-
-void quiet_jack(const char*) {}
-
-}  // namespace
 
 MidiInput::MidiInput() {
     options_ = load_midi_options();
@@ -188,7 +49,7 @@ MidiInput::~MidiInput() {
     if (starter_.joinable()) starter_.join();
     poll_.stop();
     // The port goes before the queue it feeds.
-    backend_.reset();
+    port_.reset();
 }
 
 void MidiInput::start() {
@@ -198,39 +59,25 @@ void MidiInput::start() {
 }
 
 void MidiInput::open_in_background() {
-    auto b = std::make_unique<Backend>();
     QString why;
-    jack_set_error_function(quiet_jack);
-    jack_set_info_function(quiet_jack);
-    snd_lib_error_set_handler(quiet_alsa);
-    try {
-        if (jack_server_running()) {
-            b->system = QStringLiteral("JACK");
-            b->in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, port_name, max_pending);
-            b->jack = jack_client_open("Clavenote sources", JackNoStartServer, nullptr);
-        } else {
-            b->system = QStringLiteral("ALSA");
-            b->in = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, port_name, max_pending);
-            if (snd_seq_open(&b->seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) b->seq = nullptr;
-            else snd_seq_set_client_name(b->seq, "Clavenote sources");
+    std::unique_ptr<MidiPort> port;
+    const auto* plugin = static_cast<const MidiPlugin*>(
+        load_plugin("MIDI", midi_plugin_file, midi_plugin_entry, midi_plugin_version, &why));
+    if (plugin) {
+        std::string reason;
+        port = plugin->open(port_name, max_pending, receive_message, this, &reason);
+        if (!port) {
+            why = QString::fromStdString(reason);
+            // The input stays off: RtMidi, JACK and ALSA leave the process again.
+            release_plugin(plugin);
         }
-        b->in->ignoreTypes(true, true, true);  // system exclusive, timing and active sensing never come in
-        b->in->setCallback(rtmidi_callback, this);
-        b->in->openVirtualPort(port_name);
-        b->in->setErrorCallback(rtmidi_error, this);
-        if (b->jack && b->own_jack_port().empty()) why = QStringLiteral("its port could not be made on the JACK server");
-        if (b->seq && !b->find_own_alsa_port()) why = QStringLiteral("its port could not be found on the ALSA sequencer");
-        if (!b->jack && !b->seq) why = QStringLiteral("the ") + b->system + QStringLiteral(" connections could not be opened");
-    } catch (const RtMidiError&) {
-        why = QStringLiteral("no MIDI system (neither a JACK server nor the ALSA sequencer) could be opened");
-        b.reset();
     }
-    if (!why.isEmpty()) b.reset();
     {
         std::lock_guard lock(mutex_);
-        if (b) {
-            status_ = QStringLiteral("MIDI keyboard: port \"Clavenote\" on ") + b->system + QStringLiteral(".");
-            backend_ = std::move(b);
+        if (port) {
+            status_ = QStringLiteral("MIDI keyboard: port \"Clavenote\" on ") + QString::fromStdString(port->system()) +
+                      QStringLiteral(".");
+            port_ = std::move(port);
         } else {
             status_ = QStringLiteral("MIDI keyboard: off, ") + why + QStringLiteral(".");
         }
@@ -241,7 +88,7 @@ void MidiInput::open_in_background() {
 
 void MidiInput::finish_start() {
     std::fprintf(stderr, "%s\n", qPrintable(status_line()));
-    if (backend_) {
+    if (port_) {
         refresh_sources();
         poll_.start();
     }
@@ -258,7 +105,7 @@ bool MidiInput::wait_until_started(double timeout_seconds) {
 
 bool MidiInput::is_on() const {
     std::lock_guard lock(mutex_);
-    return backend_ != nullptr;
+    return port_ != nullptr;
 }
 
 QString MidiInput::status_line() const {
@@ -269,13 +116,14 @@ QString MidiInput::status_line() const {
 }
 
 void MidiInput::refresh_sources() {
-    if (!backend_) return;
+    if (!port_) return;
     std::vector<Source> now;
-    for (const Backend::Found& f : backend_->list_sources()) {
+    const std::vector<std::string> names = port_->list_sources();
+    for (std::size_t i = 0; i < names.size(); ++i) {
         Source s;
-        s.name = f.name;
-        s.enabled = !options_.disabled_sources.contains(f.name);
-        s.connected = backend_->set_connected(f, s.enabled);
+        s.name = QString::fromStdString(names[i]);
+        s.enabled = !options_.disabled_sources.contains(s.name);
+        s.connected = port_->set_connected(i, s.enabled);
         now.push_back(s);
     }
     const bool changed = now.size() != sources_.size() ||

@@ -1,8 +1,9 @@
 // The MIDI keyboard: one input port named "Clavenote" on the JACK server when
 // one runs, else on the ALSA sequencer, connected to every source there is (and
 // to sources plugged in later, looked for every second). Key presses reach the
-// user-interface thread as signals. Without any MIDI system the input stays off
-// and says why once.
+// user-interface thread as signals. The port is opened by the MIDI plug-in,
+// loaded when the input starts. Without any MIDI system, or without the plug-in,
+// the input stays off and says why once.
 #pragma once
 
 #include <QObject>
@@ -25,6 +26,8 @@ class QWidget;
 
 namespace cn::platform {
 
+class MidiPort;
+
 // Milliseconds on a steady clock, the time base of the key events.
 double midi_clock_ms();
 
@@ -39,6 +42,8 @@ public:
     // Tests: waits until the background start has finished; true when the port is open.
     bool wait_until_started(double timeout_seconds = 10);
     bool is_on() const;
+    // True once the background start has ended (with the port open or not).
+    bool finished_starting() const { return finished_starting_; }
     // One line saying which MIDI system is used, or why there is no MIDI input.
     QString status_line() const;
 
@@ -73,7 +78,6 @@ signals:
     void started();
 
 private:
-    struct Backend;
     struct Pending {
         bool down;
         int key;
@@ -83,7 +87,7 @@ private:
     void finish_start();
     void drain();
 
-    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<MidiPort> port_;
     std::thread starter_;
     bool start_called_ = false;
     std::atomic<bool> finished_starting_{false};

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSet>
-#include <QRegularExpression>
 #include <QSvgRenderer>
+#include <optional>
 
 #include "core/notation.h"
 
@@ -83,18 +83,35 @@ double distance(const Rgb& a, const Rgb& b) {
     return dr * dr + dg * dg + db * db;
 }
 
+// A progress marker's name: "nft.N" (treble) or "nfb.N" (bass), N being one or
+// two digits. Read by hand: the pictures of the start need no regular expression.
+struct MarkerName {
+    bool treble;
+    int colour;
+};
+std::optional<MarkerName> marker_name(const QString& name) {
+    if (name.size() < 5 || name.size() > 6 || !name.startsWith(QLatin1String("nf")) || name[3] != QLatin1Char('.'))
+        return std::nullopt;
+    if (name[2] != QLatin1Char('t') && name[2] != QLatin1Char('b')) return std::nullopt;
+    int colour = 0;
+    for (qsizetype i = 4; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        colour = colour * 10 + (c - u'0');
+    }
+    return MarkerName{name[2] == QLatin1Char('t'), colour};
+}
+
 // The progress markers "nft.N" (treble) and "nfb.N" (bass) are drawn for the
 // lesson background of palette colour N: the drawing's colour slots get an ink
 // and an accent that stand out on that colour.
 bool progress_marker(const QString& name, QString& path, QByteArray& svg) {
-    static const QRegularExpression pattern(QStringLiteral("^nf([tb])\\.(\\d{1,2})$"));
-    const auto m = pattern.match(name);
-    if (!m.hasMatch()) return false;
-    const int index = m.captured(2).toInt();
+    const std::optional<MarkerName> marker = marker_name(name);
+    if (!marker) return false;
+    const int index = marker->colour;
     if (index > 15) return false;
     path = program_folder() + QStringLiteral("pictures/") +
-           (m.captured(1) == QLatin1String("t") ? QStringLiteral("progress_treble.svg")
-                                                : QStringLiteral("progress_bass.svg"));
+           (marker->treble ? QStringLiteral("progress_treble.svg") : QStringLiteral("progress_bass.svg"));
     const auto bytes = read_file(path, picture_file_limit);
     if (!bytes) return true;
     const Rgb bg = palette_colour(index);
@@ -124,9 +141,8 @@ QPixmap load_picture(const QString& name, QSize size) {
                       .arg(size.width())
                       .arg(size.height())
                       .arg(dpr);
-    static const QRegularExpression marker(QStringLiteral("^nf[tb]\\.(\\d{1,2})$"));
-    if (const auto m = marker.match(name); m.hasMatch())  // drawn in the palette's colours
-        key += QLatin1Char(':') + css(palette_colour(m.captured(1).toInt() & 15));
+    if (const auto marker = marker_name(name))  // drawn in the palette's colours
+        key += QLatin1Char(':') + css(palette_colour(marker->colour & 15));
     QPixmap cached;
     if (QPixmapCache::find(key, &cached)) return cached;
 

@@ -2,26 +2,24 @@
 // the lessons and games, kept for the Progress window, the teacher's export and
 // the practice of weak notes.
 //
-// Answers are queued in memory and written by a thread of the store's own in
-// short transactions, so a lesson never waits for the disk. A damaged file is
-// moved aside and a new history started; a history held by another copy of the
-// program is retried briefly and then recording pauses. Either way the user is
-// told once and the lessons go on.
+// The history file is written and read by the progress plug-in
+// (libclavenote_progress.so, with Qt SQL), loaded when the history is first used:
+// the first question of a lesson, or the Progress window. Without the plug-in the
+// answers are simply not recorded and the user is told once; the lessons go on.
 #pragma once
 
 #include <QDate>
 #include <QString>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "core/answer_history.h"
 #include "core/weak_notes.h"
+
+class QDialog;
+class QWidget;
 
 namespace cn::platform {
 
@@ -33,76 +31,62 @@ struct DayTotal {
 
 class ProgressStore {
 public:
-    // The layout of the tables, kept in the file's user_version. Version 1 had
-    // no kind, level, note type or key columns.
-    static constexpr int schema_version = 2;
-
-    // Opens the history at path, making it when missing. retry_ms is how long a
-    // write held up by another program is tried again before recording pauses.
-    explicit ProgressStore(const QString& path, int retry_ms = 1500);
-    ~ProgressStore();
-    ProgressStore(const ProgressStore&) = delete;
-    ProgressStore& operator=(const ProgressStore&) = delete;
+    virtual ~ProgressStore() = default;
 
     // Queues one answer and notes it in the note book; never waits for the disk.
-    void record(const AnswerRecord& r);
+    virtual void record(const AnswerRecord& r) = 0;
     // Waits until every queued answer has been written (or dropped while paused).
-    void flush();
+    virtual void flush() = 0;
 
-    bool recording() const;
+    virtual bool recording() const = 0;
     // True when a damaged file was moved aside on opening.
-    bool started_afresh() const { return started_afresh_; }
-    const QString& path() const { return path_; }
+    virtual bool started_afresh() const = 0;
+    virtual const QString& path() const = 0;
 
     // The recent answers of each note on the staves (answers of kind "note").
-    const NoteBook& notes() const { return notes_; }
+    virtual const NoteBook& notes() const = 0;
 
     // Reading, after a flush. activity "" means every activity.
-    std::vector<AnswerRecord> answers(const QString& activity = {});
-    std::vector<QString> activities();
+    virtual std::vector<AnswerRecord> answers(const QString& activity = {}) = 0;
+    virtual std::vector<QString> activities() = 0;
     // One total per day for the days days up to and including last_day, oldest first.
-    std::vector<DayTotal> daily_totals(const QString& activity, QDate last_day, int days);
+    virtual std::vector<DayTotal> daily_totals(const QString& activity, QDate last_day, int days) = 0;
     // Writes every answer as comma-separated text; false with a reason on failure.
-    bool export_csv(const QString& file, QString* error);
+    virtual bool export_csv(const QString& file, QString* error) = 0;
     // Empties the history (nothing else is touched).
-    bool reset(QString* error);
-
-private:
-    enum class OpenResult { ok, damaged, unavailable };
-    OpenResult open_reader();
-    void close_reader();
-    bool create_or_migrate(QString* problem);
-    QString move_damaged_aside();
-    void load_note_book();
-    void writer_loop();
-    bool write_batch(const std::deque<AnswerRecord>& batch, const QString& connection);
-    void pause(const QString& message);
-
-    QString path_;
-    QString reader_;  // the connection name used on the thread that made the store
-    int retry_ms_;
-    bool started_afresh_ = false;
-    NoteBook notes_;
-
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable written_;
-    std::deque<AnswerRecord> queue_;
-    bool in_flight_ = false;
-    bool flush_wanted_ = false;
-    bool stop_ = false;
-    bool paused_ = false;
-    std::thread writer_;
+    virtual bool reset(QString* error) = 0;
 };
 
+// What the progress plug-in's entry function gives.
+struct ProgressPlugin {
+    // Opens the history at path, making it when missing. retry_ms is how long a
+    // write held up by another program is tried again before recording pauses.
+    std::unique_ptr<ProgressStore> (*open_store)(const QString& path, int retry_ms);
+    // The Progress window (Options > Progress) over progress_store().
+    std::unique_ptr<QDialog> (*make_window)(QWidget* parent);
+};
+
+inline constexpr char progress_plugin_file[] = "libclavenote_progress.so";
+// extern "C" const ProgressPlugin* clavenote_progress_plugin(int version)
+inline constexpr char progress_plugin_entry[] = "clavenote_progress_plugin";
+// Changes with every change of ProgressStore or ProgressPlugin.
+inline constexpr int progress_plugin_version = 1;
+
+// The plug-in, loaded on first use; null with the reason in *why when it cannot be.
+const ProgressPlugin* progress_plugin(QString* why = nullptr);
+
 // The user's history ("progress.sqlite" in the user folder), opened on first use.
+// Without the plug-in, a history that records nothing (the user is told once).
 ProgressStore& progress_store();
 // Puts a store in place (tests); nullptr closes the current one, the next use
 // opens the user's again.
 void set_progress_store(std::unique_ptr<ProgressStore> store);
 
-// Tells the user something about the history (a damaged file, recording paused).
-// By default a message box on the user-interface thread; tests may replace it.
+// Tells the user something about the history (a damaged file, recording paused):
+// after the current event, on the user-interface thread, by a message box unless
+// a handler was set. Safe to call from any thread.
+void tell_progress_notice(const QString& text);
+// Replaces the message box (tests); an empty handler brings it back.
 void set_progress_notice_handler(std::function<void(const QString&)> handler);
 
 // "Practise my weak notes": off unless the student turned it on. Kept in

@@ -20,6 +20,7 @@
 #include "lessons/rhythm.h"
 #include "lessons/sr_drill.h"
 #include "platform/files.h"
+#include "platform/labels.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
@@ -30,8 +31,8 @@
 #include "settings/environment_dialog.h"
 #include "settings/language_dialog.h"
 #include "settings/midi_dialog.h"
+#include "settings/progress_menu.h"
 #include "settings/setup_dialog.h"
-#include "settings/progress_window.h"
 #include "settings/user_log.h"
 #include "shell/about_window.h"
 #include "shell/activity_window.h"
@@ -194,10 +195,8 @@ void MainWindow::build_menus() {
         UserLog log(this);
         run_modal(log);
     });
-    connect(add_item(options, "progress", QStringLiteral("P&rogress")), &QAction::triggered, this, [this] {
-        ProgressWindow progress(this);
-        run_modal(progress);
-    });
+    connect(add_item(options, "progress", QStringLiteral("P&rogress")), &QAction::triggered, this,
+            [this] { show_progress_window(this); });
     options->addSeparator();
     connect(add_item(options, "play_classics", QStringLiteral("&Play Classics")), &QAction::triggered, this,
             [] { show_classics_window(); });
@@ -270,7 +269,6 @@ void MainWindow::build_toolbar() {
     for (int i = 0; i < 13; ++i) {
         auto* b = new QToolButton(menu_bar_);
         b->setGeometry(px(button_lefts[i]), px(120), px(615), px(855));
-        b->setIcon(load_picture(QString::fromLatin1(toolbar_buttons[i].picture), QSize(px(615) - 6, px(855) - 6)));
         b->setIconSize(QSize(px(615) - 6, px(855) - 6));
         b->setAutoRaise(false);
         b->setMouseTracking(true);
@@ -304,12 +302,11 @@ void MainWindow::build_toolbar() {
 
     auto* line = new QFrame(menu_bar_);
     line->setFrameShape(QFrame::VLine);
-    line->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    set_text_colour(line, QColor(0, 0, 255));
     line->setGeometry(px(8040) - 1, px(120), 3, px(840));
 
-    tool_tip_ = new QLabel(menu_bar_);
+    tool_tip_ = new BoxLabel(menu_bar_, Qt::black, QColor(0xff, 0xff, 0xe1), Qt::black);
     tool_tip_->setTextFormat(Qt::PlainText);
-    tool_tip_->setStyleSheet(QStringLiteral("background: #ffffe1; color: black; border: 1px solid black;"));
     tool_tip_->setMouseTracking(true);
     tool_tip_->installEventFilter(this);
     tool_tip_->hide();
@@ -321,6 +318,13 @@ void MainWindow::build_toolbar() {
     tool_tip_timer_.setInterval(500);
     tool_tip_timer_.setSingleShot(true);
     connect(&tool_tip_timer_, &QTimer::timeout, this, &MainWindow::show_tool_tip);
+}
+
+void MainWindow::draw_toolbar_pictures() {
+    if (toolbar_drawn_) return;
+    toolbar_drawn_ = true;
+    for (int i = 0; i < 13; ++i)
+        but2_[i]->setIcon(load_picture(QString::fromLatin1(toolbar_buttons[i].picture), but2_[i]->iconSize()));
 }
 
 void MainWindow::toolbar_pointer_over(int index) {

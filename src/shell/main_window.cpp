@@ -21,6 +21,7 @@
 #include "platform/audio_engine.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/labels.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
 #include "platform/user_options.h"
@@ -149,10 +150,9 @@ void MainWindow::build_start_screen() {
     menu_bar_->setLineWidth(2);
     menu_bar_->setGeometry(0, 0, px(9615), px(1455));
     menu_bar_->hide();
-    label3_ = new QLabel(menu_bar_);
+    label3_ = new BoxLabel(menu_bar_, QColor(0, 0, 255), Qt::white, QColor(0x40, 0x40, 0x40));
     label3_->setTextFormat(Qt::PlainText);
     label3_->setAlignment(Qt::AlignCenter);
-    label3_->setStyleSheet(QStringLiteral("background: white; color: #0000ff; border: 1px solid #404040;"));
     label3_->setGeometry(px(120), px(1080), px(9375), px(255));
     QFont status_font(QStringLiteral("MS Sans Serif"));
     status_font.setPointSizeF(8);
@@ -165,7 +165,7 @@ void MainWindow::build_start_screen() {
 
     label2_ = new QLabel(QStringLiteral(" Try Clicking Left / Right Button "), picture1_);
     label2_->setTextFormat(Qt::PlainText);
-    label2_->setStyleSheet(QStringLiteral("color: #ffff00; background: transparent;"));
+    set_text_colour(label2_, QColor(255, 255, 0));
     QFont bold = label2_->font();
     bold.setBold(true);
     label2_->setFont(bold);
@@ -177,7 +177,6 @@ void MainWindow::build_start_screen() {
     connect(combo1_, qOverload<int>(&QComboBox::activated), this, [this](int row) {
         if (row > 0 && row < int(song_of_row_.size())) play_song(song_of_row_[row]);
     });
-    combo1_->setStyleSheet(QStringLiteral("QComboBox { background: #00ff00; }"));
     combo1_->resize(px(combo_width), px(combo_height) + 6);
     combo1_->hide();
 
@@ -197,11 +196,10 @@ void MainWindow::build_start_screen() {
     label1_->setFont(title_font);
     label1_->hide();
 
-    sound_line_ = new QLabel(picture1_);
+    const QColor dark_red(0xa0, 0, 0);
+    sound_line_ = new BoxLabel(picture1_, dark_red, QColor(0xff, 0xff, 0xe1), dark_red, 8, 3);
     sound_line_->setObjectName(QStringLiteral("sound_line"));
     sound_line_->setTextFormat(Qt::PlainText);
-    sound_line_->setStyleSheet(QStringLiteral(
-        "background: #ffffe1; color: #a00000; border: 1px solid #a00000; padding: 3px 8px;"));
     sound_line_->hide();
     sound_poll_.setInterval(250);
     connect(&sound_poll_, &QTimer::timeout, this, &MainWindow::update_sound_line);
@@ -406,6 +404,7 @@ bool MainWindow::event(QEvent* e) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Show && watched == menu_bar_) draw_toolbar_pictures();
     if (e->type() == QEvent::MouseMove) {
         if (watched == picture1_ || watched == image1_ || watched == menu_bar_ || watched == tool_tip_ ||
             watched == label3_)
@@ -442,6 +441,9 @@ void MainWindow::on_piano_clicked(Qt::MouseButton button) {
         return;
     }
     combo1_->setCurrentIndex(0);
+    // Its green look is a style sheet's, set when it first shows: the first style
+    // sheet loads a large part of Qt, which the start does without.
+    if (combo1_->styleSheet().isEmpty()) combo1_->setStyleSheet(QStringLiteral("QComboBox { background: #00ff00; }"));
     combo1_->show();
     combo1_->raise();
 }

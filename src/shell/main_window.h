@@ -88,6 +88,9 @@ private:
     void build_start_screen();
     void build_menus();
     void build_toolbar();
+    // The toolbar's pictures are drawn when it first shows (after the title window),
+    // not while the program starts.
+    void draw_toolbar_pictures();
     QAction* add_item(QMenu* menu, const QString& id, const QString& caption, bool enabled = true);
     void toolbar_pointer_over(int index);
     void hide_tool_tip();
@@ -119,6 +122,7 @@ private:
     QAction* exit_action_ = nullptr;
     QHash<QString, QAction*> items_;
     QToolButton* but2_[13] = {};
+    bool toolbar_drawn_ = false;
     QLabel* tool_tip_ = nullptr;
     QTimer tool_tip_timer_;
     int pointer_button_ = -1;  // the toolbar button the pointer was last over

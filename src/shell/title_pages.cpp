@@ -102,8 +102,9 @@ TitlePage::TitlePage(Kind kind, QWidget* parent) : QDialog(parent), kind_(kind) 
     web_button_->installEventFilter(this);
     connect(web_button_, &QToolButton::clicked, this, [] { open_local_web_page(); });
 
-    tool_tip_ = text_label(canvas_, QStringLiteral(" Visit Web Site "), QStringLiteral("#000000"));
-    tool_tip_->setStyleSheet(QStringLiteral("color: black; background: #ffffe1; border: 1px solid black;"));
+    tool_tip_ = new BoxLabel(canvas_, Qt::black, QColor(0xff, 0xff, 0xe1), Qt::black);
+    tool_tip_->setTextFormat(Qt::PlainText);
+    tool_tip_->setText(QStringLiteral(" Visit Web Site "));
     tool_tip_->adjustSize();
     tool_tip_->move(px(240), px(5060) - tool_tip_->height() - 2);
     tool_tip_->hide();

@@ -39,6 +39,12 @@ for size in 16 22 24 32 48 64 128 256; do
   file "$png" | grep -q "PNG image data, $size x $size" || fail "icon ${size}x${size}: $(file "$png")"
 done
 ls "$root"/share/clavenote/*.mid >/dev/null 2>&1 || fail "the package lacks the songs"
+plugins=$(dirname "$(find "$root/lib" -name libclavenote_midi.so -print -quit 2>/dev/null)")
+[ -f "$plugins/libclavenote_progress.so" ] || fail "the package lacks the plug-ins"
+if readelf -d "$root/bin/clavenote" "$plugins"/*.so | grep -qE "RPATH|RUNPATH"; then
+  fail "an installed file carries a library search path"
+fi
+bash "$(dirname "$0")/plugins.sh" "$root/bin/clavenote" "$plugins" || fail "the packaged plug-ins"
 desktop-file-validate "$root/$desktop" || fail "desktop entry not valid"
 # The metainfo file's own checks, and the menu entry it names is installed.
 appstreamcli validate-tree --no-net --pedantic "$work/root" || fail "metainfo not valid"
@@ -61,7 +67,7 @@ echo "ok: lintian"
 # where the build tree is, reaches its title window and ends cleanly.
 mkdir -p "$work/home"
 cd "$work" || exit 1
-env -u CLAVENOTE_DATA_DIR -u CLAVENOTE_SOUNDFONT CLAVENOTE_HOME="$work/home" \
+env -u CLAVENOTE_DATA_DIR -u CLAVENOTE_SOUNDFONT -u CLAVENOTE_PLUGIN_DIR CLAVENOTE_HOME="$work/home" \
   CLAVENOTE_EXIT_AFTER_TITLE=1 QT_QPA_PLATFORM=offscreen \
   timeout 120 "$root/bin/clavenote" >"$work/run.log" 2>&1
 code=$?
@@ -69,3 +75,20 @@ cat "$work/run.log"
 [ "$code" = 0 ] || fail "the unpacked program ended with $code before or instead of its title window"
 "$root/bin/clavenote" --version | grep -qx "clavenote $version" || fail "--version of the unpacked program"
 echo "ok: the unpacked program reached its title window"
+
+# It finds its MIDI plug-in: the keyboard's status line (on or off) names no
+# missing plug-in. The line comes once the title window is up.
+mkdir -p "$work/home2"
+env -u CLAVENOTE_DATA_DIR -u CLAVENOTE_PLUGIN_DIR CLAVENOTE_HOME="$work/home2" QT_QPA_PLATFORM=offscreen \
+  "$root/bin/clavenote" >"$work/midi.log" 2>&1 &
+pid=$!
+for _ in $(seq 300); do
+  grep -q "MIDI keyboard:" "$work/midi.log" && break
+  sleep 0.1
+done
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+line=$(grep "MIDI keyboard:" "$work/midi.log")
+[ -n "$line" ] || { cat "$work/midi.log"; fail "the unpacked program said nothing of the MIDI keyboard"; }
+grep -q "plug-in" <<<"$line" && fail "the unpacked program: $line"
+echo "ok: the unpacked program found its plug-ins ($line)"

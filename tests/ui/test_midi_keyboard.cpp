@@ -1,11 +1,12 @@
 // The MIDI keyboard end to end: a JACK server with the dummy backend started by
 // the test, a second JACK client that plays into the program's port, and the
-// lessons answering what it plays. Without any MIDI server the program says why
-// once and the lessons work with the mouse.
+// lessons answering what it plays. Without any MIDI server, or without the MIDI
+// plug-in, the program says why once and the lessons work with the mouse.
 #include <QCheckBox>
 #include <QLabel>
 #include <QProcess>
 #include <QThread>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
 #include <jack/jack.h>
@@ -317,57 +318,75 @@ private slots:
         platform::set_midi_input(nullptr);
     }
 
-    void without_a_midi_server_the_program_says_why_once_and_the_mouse_works() {
-        test::UiFixture fx;
-        // No JACK server by this name, and an ALSA set-up without a sequencer.
-        qputenv("JACK_DEFAULT_SERVER", "clavenote-none");
-        QTemporaryFile empty_alsa;
-        QVERIFY(empty_alsa.open());
-        qputenv("ALSA_CONFIG_PATH", empty_alsa.fileName().toLocal8Bit());
+    void without_a_midi_system_or_its_plug_in_the_program_says_why_once_and_the_mouse_works() {
+        QTemporaryDir no_plugins;
+        struct Case {
+            const char* name;
+            QString plugin_folder;  // "" for the program's own
+            QString says;
+        };
+        const Case cases[] = {
+            {"no MIDI system", "", "MIDI keyboard: off, no MIDI system"},
+            {"no MIDI plug-in", no_plugins.path(),
+             "MIDI keyboard: off, the MIDI plug-in " + no_plugins.path() +
+                 "/libclavenote_midi.so could not be loaded: cannot open shared object file"},
+        };
+        for (const Case& c : cases) {
+            qInfo() << "case" << c.name;
+            test::UiFixture fx;
+            // No JACK server by this name, and an ALSA set-up without a sequencer.
+            qputenv("JACK_DEFAULT_SERVER", "clavenote-none");
+            QTemporaryFile empty_alsa;
+            QVERIFY(empty_alsa.open());
+            qputenv("ALSA_CONFIG_PATH", empty_alsa.fileName().toLocal8Bit());
+            if (!c.plugin_folder.isEmpty()) qputenv("CLAVENOTE_PLUGIN_DIR", c.plugin_folder.toLocal8Bit());
 
-        // Standard error goes to a file while the input starts.
-        QTemporaryFile err;
-        QVERIFY(err.open());
-        fflush(stderr);
-        const int saved = dup(2);
-        dup2(err.handle(), 2);
-        platform::set_midi_input(std::make_unique<platform::MidiInput>());
-        midi_input().start();
-        QVERIFY(!midi_input().wait_until_started());
-        QTest::qWait(1500);  // the input would have looked for sources by now
-        fflush(stderr);
-        dup2(saved, 2);
-        ::close(saved);
-        qunsetenv("ALSA_CONFIG_PATH");
-        qunsetenv("JACK_DEFAULT_SERVER");
+            // Standard error goes to a file while the input starts.
+            QTemporaryFile err;
+            QVERIFY(err.open());
+            fflush(stderr);
+            const int saved = dup(2);
+            dup2(err.handle(), 2);
+            platform::set_midi_input(std::make_unique<platform::MidiInput>());
+            midi_input().start();
+            const bool on = midi_input().wait_until_started();
+            QTest::qWait(1500);  // the input would have looked for sources by now
+            fflush(stderr);
+            dup2(saved, 2);
+            ::close(saved);
+            qunsetenv("ALSA_CONFIG_PATH");
+            qunsetenv("JACK_DEFAULT_SERVER");
+            qunsetenv("CLAVENOTE_PLUGIN_DIR");
+            QVERIFY(!on);
 
-        err.seek(0);
-        const QString said = QString::fromLocal8Bit(err.readAll());
-        if (!said.contains("MIDI keyboard")) qWarning() << said << midi_input().status_line();
-        QCOMPARE(said.count("MIDI keyboard: off"), 1);
-        QVERIFY(midi_input().status_line().startsWith("MIDI keyboard: off, "));
-        about_window().refresh();
-        QVERIFY(about_window().sound_label()->text().contains(midi_input().status_line()));
-        {
-            MidiDialog dialog;
-            QCOMPARE(dialog.status()->text(), midi_input().status_line());
-            QVERIFY(dialog.source_boxes().empty());
+            err.seek(0);
+            const QString said = QString::fromLocal8Bit(err.readAll());
+            if (!said.contains("MIDI keyboard")) qWarning() << said << midi_input().status_line();
+            QCOMPARE(said.count("MIDI keyboard: off"), 1);
+            QVERIFY2(midi_input().status_line().startsWith(c.says), qPrintable(midi_input().status_line()));
+            about_window().refresh();
+            QVERIFY(about_window().sound_label()->text().contains(midi_input().status_line()));
+            {
+                MidiDialog dialog;
+                QCOMPARE(dialog.status()->text(), midi_input().status_line());
+                QVERIFY(dialog.source_boxes().empty());
+            }
+
+            // Every keyboard-strip and letter lesson still answers the mouse.
+            SightReadWindow w("Bass ");
+            w.open_in_main_window();
+            w.answer(w.note().name[0] - 'A');
+            QCOMPARE(w.note_position(), 2);
+            PianoKeysWindow keys("Bass ");
+            keys.open_in_main_window();
+            keys.strip()->key_clicked(keys.note().key);
+            QCOMPARE(keys.note_position(), 2);
+            NoteIdWindow id("Treble ");
+            id.open_in_main_window();
+            id.strip()->key_clicked(id.note().key);
+            QCOMPARE(id.note_position(), 2);
+            platform::set_midi_input(nullptr);
         }
-
-        // Every keyboard-strip and letter lesson still answers the mouse.
-        SightReadWindow w("Bass ");
-        w.open_in_main_window();
-        w.answer(w.note().name[0] - 'A');
-        QCOMPARE(w.note_position(), 2);
-        PianoKeysWindow keys("Bass ");
-        keys.open_in_main_window();
-        keys.strip()->key_clicked(keys.note().key);
-        QCOMPARE(keys.note_position(), 2);
-        NoteIdWindow id("Treble ");
-        id.open_in_main_window();
-        id.strip()->key_clicked(id.note().key);
-        QCOMPARE(id.note_position(), 2);
-        platform::set_midi_input(nullptr);
     }
 };
 

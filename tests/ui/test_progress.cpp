@@ -1,6 +1,6 @@
 // The answer history in a real SQLite file: recording from the lessons, a damaged
-// file, an older layout, a file held by another program, the Progress window and
-// the practice of weak notes.
+// file, an older layout, a file held by another program, the Progress window, the
+// practice of weak notes, and the lessons without the progress plug-in.
 #include <QCheckBox>
 #include <QChart>
 #include <QComboBox>
@@ -13,19 +13,23 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/weak_notes.h"
 #include "lessons/sight_read.h"
 #include "lessons/sr_drill.h"
 #include "platform/progress_store.h"
-#include "settings/progress_window.h"
+#include "progress/progress_window.h"
+#include "progress/sqlite_progress_store.h"
 #include "settings/setup_dialog.h"
 #include "shell/globals.h"
+#include "shell/main_window.h"
 #include "ui_test_support.h"
 
 using namespace cn;
 using platform::ProgressStore;
+using platform::SqliteProgressStore;
 
 namespace {
 
@@ -98,6 +102,7 @@ private slots:
         });
     }
     void cleanup() {
+        qunsetenv("CLAVENOTE_PLUGIN_DIR");
         platform::set_progress_store(nullptr);
         platform::set_progress_notice_handler({});
     }
@@ -169,7 +174,7 @@ private slots:
             f.write(junk);
         }
         {
-            ProgressStore store(path);
+            SqliteProgressStore store(path);
             QCoreApplication::processEvents();
             QVERIFY(store.started_afresh());
             QVERIFY(store.recording());
@@ -183,7 +188,7 @@ private slots:
         QVERIFY(aside.open(QIODevice::ReadOnly));
         QCOMPARE(aside.readAll(), junk);
         // The new history opens quietly next time, with its answer.
-        ProgressStore again(path);
+        SqliteProgressStore again(path);
         QCoreApplication::processEvents();
         QVERIFY(!again.started_afresh());
         QCOMPARE(notices.size(), 1);
@@ -207,7 +212,7 @@ private slots:
             QVERIFY(f.exec("PRAGMA user_version = 1"));
         }
         {
-            ProgressStore store(path);
+            SqliteProgressStore store(path);
             QCoreApplication::processEvents();
             QVERIFY(store.recording());
             QVERIFY(!store.started_afresh());
@@ -227,14 +232,14 @@ private slots:
         }
         {
             RawFile f(path);
-            QCOMPARE(f.value("PRAGMA user_version").toInt(), ProgressStore::schema_version);
+            QCOMPARE(f.value("PRAGMA user_version").toInt(), SqliteProgressStore::schema_version);
             QCOMPARE(f.value("PRAGMA journal_mode").toString(), QString("wal"));
             QVERIFY(f.exec("PRAGMA user_version = 9"));
         }
         QVERIFY(notices.isEmpty());
         // A file from a newer program is neither changed nor written to.
         {
-            ProgressStore store(path);
+            SqliteProgressStore store(path);
             QCoreApplication::processEvents();
             QVERIFY(!store.recording());
             QCOMPARE(notices.size(), 1);
@@ -250,7 +255,7 @@ private slots:
         test::UiFixture fx;
         platform::set_practise_weak_notes(false);
         const QString path = fx.home_file("progress.sqlite");
-        platform::set_progress_store(std::make_unique<ProgressStore>(path, 300));
+        platform::set_progress_store(std::make_unique<SqliteProgressStore>(path, 300));
         RawFile other(path);
         QVERIFY(other.exec("BEGIN IMMEDIATE"));
 
@@ -443,6 +448,37 @@ private slots:
         // Equal odds would bring it about three times in sixty.
         QVERIFY2(again >= 10, qPrintable(QString::number(again)));
         platform::set_practise_weak_notes(false);
+    }
+
+    void without_the_plug_in_the_lessons_go_on_unrecorded_and_the_user_is_told_once() {
+        test::UiFixture fx;
+        QTemporaryDir no_plugins;
+        qputenv("CLAVENOTE_PLUGIN_DIR", no_plugins.path().toLocal8Bit());
+        platform::set_practise_weak_notes(true);  // the choice of notes reads the (empty) note book
+        SightReadWindow w("Treble ");
+        w.open_in_main_window();
+        for (int i = 0; i < 3; ++i) {
+            w.answer((letter_of(w.note()) + 1) % 7);
+            w.answer(letter_of(w.note()));
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(w.note_position(), 4);
+        QVERIFY(!platform::progress_store().recording());
+        QVERIFY(platform::progress_store().answers().empty());
+        QVERIFY(!QFile::exists(fx.home_file("progress.sqlite")));
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices[0].contains("libclavenote_progress.so could not be loaded"), qPrintable(notices[0]));
+        QVERIFY(notices[0].contains("The lessons go on as usual."));
+
+        // Options > Progress says why instead of a window.
+        MainWindow main;
+        main.menu_item("progress")->trigger();
+        QCOMPARE(int(fx.boxes.size()), 1);
+        QVERIFY(fx.boxes[0].text.startsWith("Your progress history is unavailable: the progress plug-in "));
+        QVERIFY(fx.modals.empty());
+        QCOMPARE(notices.size(), 1);
+        platform::set_practise_weak_notes(false);
+        w.hide();
     }
 
 private:

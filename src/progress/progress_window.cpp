@@ -1,4 +1,4 @@
-#include "settings/progress_window.h"
+#include "progress/progress_window.h"
 
 #include <QAbstractAxis>
 #include <QBarCategoryAxis>
