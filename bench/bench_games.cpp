@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One game step of each game at 1920 x 1000, painted as the event loop paints
 // it: the note game's step (the note and a flying rocket move, the clock is
 // read) and the drive game's note step and road-sign step with fifteen signs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A lesson window at 1920 x 1080: one full redraw of the sight-reading page and
 // one celebration step (the celebration runs every 25 ms).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A key played on the MIDI keyboard: from the note-on entering the program to
 // the sight-reading lesson's answer judged (counter "judged_us"), and, with
 // "Sound the keys I play", to the first audio frame that carries the note

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of recording one answer on the user-interface thread: the answer is
 // queued and noted in the note book while the store's own thread commits the
 // earlier ones to a real SQLite file. Prints the median, the 99th percentile

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound timings: writing the 137 start files, and the time from play_midi to the
 // first audio frame that carries the note (rendered off line, so it measures
 // the program's own work; the desktop output adds its buffer of 2 x 256 frames).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up time: from launching the program to its title window on screen, with
 // the music entry screen switched off (that screen stays up 0.7 s on purpose).
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-process start-up benchmark: starts the program as a user does, with a fresh
 # user folder, and measures from outside
 #   - the time until its first window is mapped on the display,
@@ -25,7 +26,7 @@ while getopts "n:s:o:h" opt; do
     n) runs=$OPTARG ;;
     s) settle=$OPTARG ;;
     o) tsv=$OPTARG ;;
-    *) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '3,18p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))

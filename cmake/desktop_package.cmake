@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop integration (menu entry, AppStream data, icons, manual page), the licence
 # and changelog files, and the Debian package made by `cpack -G DEB` from the install
 # rules.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's plug-ins: the code that brings large libraries with it, opened
 # only when first needed (src/platform/plugins.h):
 #   clavenote_midi      the MIDI keyboard's port: RtMidi, JACK, the ALSA sequencer

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Precompiled headers: the Qt and standard headers most of the windows include, built
 # once per target instead of once per file. CLAVENOTE_PCH=OFF builds without them.
 option(CLAVENOTE_PCH "Precompile the common Qt headers" ON)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MIDI reader on any bytes: a file it accepts lasts at most the longest
 // length, its events are in time order and hold channel messages only.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session history "cnwin.ss" on any bytes: at most sixteen records come
 // back, and the file written from them reads back to the same records.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings reader and writer on any bytes: reading never fails or crashes,
 // and what was read survives a save and a second reading unchanged (the scores
 // above all).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-byte text codec of the settings and session files: every byte
 // string reads into valid UTF-8 that writes back to the same bytes, and any
 // UTF-8 (valid or not) writes one byte per character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WAV reader on any bytes, and the resampling to the output's rate that every
 // effect goes through: accepted files have a rate in the played range, and the
 // resampled sound lasts as long as the file's.

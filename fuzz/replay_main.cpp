@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target once on each file named on the command line (folders are
 // read file by file): the kept inputs run as ordinary tests in every build,
 // without the fuzzing engine.

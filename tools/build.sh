@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the build needs (Debian 12), builds Clavenote, then either starts it
 # ("run"), runs every test ("test": the suite, the suite again with sanitizers, and
 # the fuzz harnesses for a bounded time) or runs the suite only ("unit").

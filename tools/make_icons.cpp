@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program icon (an SVG) as the PNG sizes of the desktop's icon theme:
 // make_icons icon.svg out_folder  ->  out_folder/NxN/apps/clavenote.png
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make_rhythms: writes the rhythm lesson's 80 recordings into a folder.
 //
 //   make_rhythms OUTPUT_FOLDER

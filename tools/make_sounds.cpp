@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make_sounds: writes the program's fixed sound files into a folder.
 //
 //   make_sounds OUTPUT_FOLDER

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks an arranged piece against a reference recording of the work: prints the
 // share of the arrangement's melody notes that match the reference, which
 // reference bars each stretch of the arrangement follows, and the differing notes

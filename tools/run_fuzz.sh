@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs each libFuzzer harness of a fuzz build for a bounded time on the seed inputs
 # of fuzz/corpus (new inputs go to the build tree, never into the source tree).
 # Usage: tools/run_fuzz.sh BUILD_DIR [SECONDS]. Harnesses run side by side, one a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Starts a program the way a user does and watches it from outside: the time until
  * its first top-level window is mapped on the X display, then, after the program has
  * settled, its resident and proportional memory from /proc/<pid>/smaps_rollup.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor the start-up benchmark compares against: the smallest Qt Widgets program
 // with a main window and a menu bar.
 #include <QApplication>

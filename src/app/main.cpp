@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clavenote: a music tutor for piano students.
 #include <QApplication>
 #include <QTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two chord windows of each clef: the chord dictionary (any chord in all its
 // inversions, with its keys marked on a strip and sounded) and the chord reading
 // drill (name the root of the chord shown).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One answer a student gave in a lesson or game, as the progress history keeps
 // it, and the history's comma-separated export for a teacher.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A chord in all its inversions side by side on the chord staff (top line at
 // y 105): where every note head, accidental sign and bar line goes, and the
 // drawing of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The coarse drawing scale shared by the chord windows, the games and the hall
 // of fame (-1,0 to 641,479; staff lines 30 apart, one staff step 15), with its
 // staff, small clefs and small accidental signs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chords: the ten chord types and the added-tone extensions of Major and Minor,
 // chord names, the two-octave scale every chord is spelled from, the scale
 // positions of each inversion, and the lowering and raising of single chord

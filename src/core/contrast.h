@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How well a text colour reads on a back colour: the relative luminance of a
 // colour and the contrast ratio of two colours, as the web's accessibility
 // guidelines define them (1:1 for two equal colours up to 21:1 for black on white).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules the arcade games share, without any window: speed classes and point
 // values, the score with its bonus and penalty units, the digit counters, the
 // two-minute clock, the travelling note with its ledger lines, the drive game's

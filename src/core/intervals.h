@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intervals the interval lesson asks: their names, sizes and the start keys
 // that keep both notes on the treble staff between F3 and G#5, and the spelling
 // of the second note of a pair (single and double sharps and flats).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key signatures: which sharps or flats each major and minor key carries, where
 // they stand on the bass and treble staves, their drawing, and the tonic that
 // sounds for a key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compares the melody of an arranged piece with a reference recording of the
 // same work: the melody is the top voice as a listener hears it (of all tracks, or
 // of one voice); the two melodies are aligned allowing a transposition, taken or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a key played on a MIDI keyboard answers in each lesson and game: the
 // reading of the incoming MIDI messages, the rules that judge a played key
 // against the note, key or chord asked for, and the gathering of a chord's keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standard MIDI Files read into a list of timed channel events, ready to be sent
 // to a synthesizer, and the time at which a file's last event sounds.
 #pragma once

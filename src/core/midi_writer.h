@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small Standard MIDI Files the program writes for its notes, note tunes,
 // intervals, chords, scales and broken chords, byte for byte, and the in-place
 // patches that turn the interval and chord templates into the sound wanted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Staves, clefs and whole notes, engraved or drawn with lines and ellipses (see
 // notation_style.h), and the 16-colour
 // palette every drawing colour is chosen from.

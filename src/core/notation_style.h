@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How staves are drawn: "Engraved" with the glyphs of a music font, or "Classic"
 // with the program's own lines and ellipses. The style is chosen in the
 // environment dialog; every drawing routine reads it here, and draws Classic on a

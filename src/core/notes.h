@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note model: piano keys, the level ranges, the random choice and spelling
 // of a note, its place on the staff, and the note names shown to the student.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/piano_game_tables.h"
 
 #include "core/notes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The piano key game's rules without a window: the pitch behind each key of its
 // treble strip, the names a stopped key answers to, the runs of played keys and
 // the accidental an answer may be forced to carry.

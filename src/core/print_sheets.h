@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed practice sheets, drawn in twips on any surface: empty staves, the
 // sight-reading fun paper and the scale sheet with its chords, each with its
 // footer. The caller ends the document after the footer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's random source. Seeded from the clock at start-up; tests seed it
 // with a fixed number so the odds of a choice can be checked.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/recording_surface.h"
 
 #include "core/text_codec.h"

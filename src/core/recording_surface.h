@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A surface that records what is drawn on it, as primitives in user units, so
 // drawing routines can be checked without pixels.
 #pragma once

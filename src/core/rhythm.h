@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rhythms of the rhythm lesson: two tables of 40 one-line patterns (one for
 // 2/4 and 4/4, one for 3/4 and 6/8), the lengths of their note values, how a row
 // of note pictures with its bar lines is laid out, and the recording of a pattern

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shapes of the scales-and-chords page: the staff, the two clefs, the sharp,
 // flat, natural and double-sharp signs, key signatures, note heads with stems and
 // ledger lines, finger digits and beams, all made of lines and circles.

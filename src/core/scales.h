@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 38 scales the program teaches (14 major, 12 harmonic minor, 12 melodic
 // minor), each over two octaves: their letters, keys, accidentals to sound and to
 // write, key signatures, fingering for both hands, the staff place of the first

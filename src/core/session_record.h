@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session record "cnwin.ss" and the figures of the user log.
 //
 // The file keeps the sixteen latest sessions, newest first: one line per record of

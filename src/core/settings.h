@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings record and its file "cnwin.set".
 //
 // The file is single-byte Windows-1252 text with CR LF line ends: 47 lines and a

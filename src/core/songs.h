@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 45 classical pieces of the song list: file, composer and title, and the
 // order the list shows them in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Words a screen reader says for what the windows only draw: piano keys by name and
 // the place of a note on a staff.
 #pragma once

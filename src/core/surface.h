@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing surface every window, printed sheet and test draws on.
 //
 // Coordinates are in the surface's user units (a user scale maps a rectangle of

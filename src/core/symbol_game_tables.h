@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music symbol game's rules without a window: the 64 symbols with their
 // definitions, how many of them a game uses, the colours of the definition
 // labels, where labels and symbols lie, and the instructions page.

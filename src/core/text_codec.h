@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text inside the program is UTF-8; the settings and session files are
 // single-byte Windows-1252 text, so "Ré" takes one byte on disk.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word on the music entry screen, drawn with strokes in seven passes from
 // black to red so the letters look shaded.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WAV files (RIFF, PCM 8/16/24/32-bit integer or 32-bit float, mono or stereo)
 // read into stereo float samples.
 #pragma once

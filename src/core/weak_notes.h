@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How well a student knows each note of a staff, from their recent answers: the
 // accuracy colour of the progress staves, the weakest notes, and the weighting
 // of "Practise my weak notes" (Leitner boxes: a missed note comes back soon, a

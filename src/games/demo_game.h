@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive game: a note travels along the staff towards the clef; naming it
 // with one of seven letter labels brings out a race car, which the student drags
 // onto the note to drive it to safety, past runaway road signs that cost points

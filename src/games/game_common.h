@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the arcade games share: the game window with its counters of digit
 // pictures, the bonus and penalty faces, the staff and labels, the two-minute
 // clock, the travelling note with its ledger lines, the end of a game, the flash,

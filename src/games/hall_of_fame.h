@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hall of fame: the ten best results of a game on name plates, with a little
 // gallery of country flags, shown modally over the main window; the Reset
 // command that empties all five tables; and the entry of a new result.

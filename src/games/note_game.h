@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note game: a note travels along the staff towards the clef; naming it
 // brings out a rocket that the student slides along its launch line and fires
 // with the right mouse button. A rocket close enough to the note blasts it up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The piano key game: keys of a treble keyboard strip light up and sound one
 // after another at random; when a run stops, the student names the note of the
 // last key with the letter buttons, adding a flat or a sharp where needed (a red

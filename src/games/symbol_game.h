@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music symbol game: a window of its own, full screen. The story picture
 // shows Beethoven at his window while a butterfly flutters past; then the
 // symbols of his dropped music book lie scattered at the bottom and their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interval setup "Interval Setup": which intervals the interval lesson asks
 // and in which direction. The ticks and the direction are kept in the settings
 // (interval_choices, interval_direction); the dialog shows them when it opens

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intervals lesson: two notes on the treble staff a chosen interval apart,
 // named with up to twelve answer buttons. Ear test: the pair is only heard. Read:
 // it is only seen. Display: the student picks an interval and it is drawn, named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lessons answered on the keyboard strip under the staff: piano keys (the
 // note is shown, the student clicks its key) and note identification (the note
 // is only heard; hints point up or down from a wrong key).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key signatures: the signature of a major or minor key on a bass or treble
 // staff. In read mode the student names the key with one of fourteen key
 // buttons; in display mode a click on a key draws its signature. Eight lines of

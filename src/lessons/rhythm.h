@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rhythm lesson: four one-line rhythms in the chosen time signature are shown
 // as rows of note values; one of them is played and the student picks the row that
 // was heard. Five lines of five answers finish the lesson.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sight reading: one whole note at a time on a bass or treble staff, named with
 // seven letter buttons. Eight notes make a line and eight lines a session; the
 // clef takes a second colour stroke by stroke as lines are finished.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sight-reading speed drill: natural notes one after another on a bass or
 // treble staff, named with seven letter buttons against a two-minute countdown;
 // the right answers are the score, compared with the best score of the clef. In

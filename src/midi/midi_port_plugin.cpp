@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MIDI plug-in: the keyboard's port through RtMidi, with a JACK client or an
 // ALSA sequencer handle of its own to find sources and connect them (RtMidi keeps
 // its own hidden).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the lessons and games tell the answer history: each answer as it is
 // judged, and the moment a question is shown. Also the note choice of the
 // sight-reading lessons, which follows "Practise my weak notes".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every lesson window shares: answer buttons, the wrong-answer faces, the
 // session counters, the row of progress markers with its fly-up at the end of a
 // line, the fanfare and the celebration when the last line is done, the quit

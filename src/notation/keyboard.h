@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The strip of piano keys under a lesson's staff: the key pictures, their
 // note-name labels, the pressed and released look of a key and marked keys.
 //

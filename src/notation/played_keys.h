@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys played on the MIDI keyboard as the answers of the lesson windows: each
 // played key clicks the button or on-screen key it stands for, so it is counted,
 // shown and sounded exactly as that click.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lesson windows that exist once per clef know their clef from their Tag text,
 // "Bass " or "Treble " (one trailing blank).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter keys of a window that asks for note letters. While the window is the
 // one in front (its own window is active and, inside the main window, it is the
 // active child), the keys A to G answer, with or without Alt, ahead of the menu

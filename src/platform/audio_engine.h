@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one audio output of the program: a General MIDI synthesizer for MIDI files
 // and a mixer voice for WAV effects, each cut off by the next sound of its kind.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window's drawing surface with persistent drawing: everything drawn goes into
 // a backing image that each repaint shows, so drawings survive being covered.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock the program reads: time of day, date and blocking waits. Tests put a
 // clock of their own in place so waits cost no real time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signals a desktop sends when the session ends or the machine shuts down
 // (SIGTERM, SIGHUP) and Ctrl+C in a terminal (SIGINT), turned into a Qt signal on
 // the user-interface thread: the handler only writes one byte into a pipe that

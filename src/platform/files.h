@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program finds its data and keeps the user's files, and how it reads
 // and writes them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FluidSynth, opened only while the program makes sound. The library (and the audio
 // and file libraries it brings: PulseAudio, JACK, SDL, libsndfile...) is not linked
 // into the program; it is opened when the synthesizer is made and closed again when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own help viewer: a top-level window that shows the HTML pages of
 // the help folder, with back, forward and contents buttons and a search field.
 // There is one window per help book, found again by its title.

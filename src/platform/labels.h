@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text labels the windows place on their drawings: plain text (never markup)
 // in a colour, on a transparent background. Their colours are set in the
 // label's palette, not by style sheets: the windows of the start use none, as

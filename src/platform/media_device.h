@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A multimedia device addressed by file name: "sequencer" plays MIDI files,
 // "waveaudio" plays WAV files. It is driven like the classic device controls:
 // set FileName, then send commands; Wait makes the next command return only when

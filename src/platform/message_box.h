@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes with the answer codes the program works with, and a hook through
 // which tests answer message boxes and modal windows instead of clicking.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MIDI keyboard: one input port named "Clavenote" on the JACK server when
 // one runs, else on the ALSA sequencer, connected to every source there is (and
 // to sources plugged in later, looked for every second). Key presses reach the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MIDI keyboard's port as the MIDI plug-in (libclavenote_midi.so) opens it:
 // one input port named "Clavenote" on the JACK server when one runs, else on the
 // ALSA sequencer, and the connections of the sources there to it. The plug-in

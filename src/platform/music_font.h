@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music fonts engraved notation is drawn with: Euterpe for clefs, note heads
 // and signs, Emmentaler's digits for fingering. They are loaded into the
 // application from the files the system's packages install; when a file is

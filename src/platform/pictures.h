@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pictures, loaded by the file names the windows use ("piano.grf").
 // Each name maps to a drawing in the program folder's pictures/ folder.
 #pragma once

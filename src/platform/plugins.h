@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own plug-ins: the code that brings large libraries with it (the MIDI
 // keyboard's RtMidi, JACK and ALSA sequencer; the answer history's Qt SQL and the
 // Progress window's Qt Charts) lives in shared libraries of its own, opened when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printed pages: a drawing surface in twips on the chosen printer, or on a PDF
 // file when the system has no printer or the user chose one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer history in "progress.sqlite" in the user folder: every answer of
 // the lessons and games, kept for the Progress window, the teacher's export and
 // the practice of weak notes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One running copy per user. The first copy listens on a local socket that only
 // its user can reach; a later copy finds it there and asks it to come forward.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text boxes whose text reaches a file take no control characters: typed, pasted
 // or set by the program, they are dropped and the rest of the text stays.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's options of the newer features, kept apart from the lesson settings
 // ("cnwin.set"): an INI file "clavenote.ini" in the user folder, one group per feature.
 #pragma once

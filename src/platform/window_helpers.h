@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small services every window uses: twips, the pointer, centring, the window
 // frame's buttons, the screen, and the blocking pause.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Print menu's commands: the active window, the practice sheets, the printer
 // setup and the text every sheet carries in its footer.
 #pragma once

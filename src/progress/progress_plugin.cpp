@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress plug-in's entry: the answer history's file and the Progress window.
 #include <QDialog>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Progress window (Options > Progress): answers and accuracy per day for the
 // last 30 days, both staves with each note coloured by how often it was named
 // right lately, the ten weakest notes, the best scores, the export for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer history's file, in the progress plug-in: "progress.sqlite" through
 // Qt SQL.
 //

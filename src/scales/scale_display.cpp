@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scales/scale_display.h"
 
 #include <QPushButton>

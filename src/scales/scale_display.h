@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scales display, scale_d_treb and scale_d_bass: one of the 38 scales written
 // out and played for the right hand (treble staff) or the left hand (bass staff):
 // the scale going up on one staff, coming down on a second, then the eight broken

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scale identification "Identify Scale": a random one of the 38 scales is played
 // for a random hand, and the student says whether it was major, harmonic minor
 // or melodic minor. Five lines of five right answers end in the celebration.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scale menu " Scales": the dialog that picks one of the 38 scales (tonic
 // letter and scale type), the clef (print mode) and "Step On" (display mode).
 // It is made once and afterwards only hidden and shown, so its choices last for

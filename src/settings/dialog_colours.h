@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The light grey of the option dialogs, with greyed-out text that still reads on it.
 #pragma once
 

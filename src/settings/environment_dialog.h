@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The environment dialog "Environment": the palette colours of the drawing items
 // of six lesson windows, and the two start-up options. The user makes one of the
 // sixteen palette colours the active colour, then clicks an item (its label or its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language dialog "Note Name Language Option": letters, Do Re Mi or the
 // user's own names for the notes. Closing it (OK or the close box) stores the
 // user's names and rebuilds the names the lessons show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MIDI keyboard dialog: the sources found, each with a check box; whether the
 // keys played sound through our synthesiser; whether the octave must match; and a
 // row of keys that light as they are played, so the cable can be checked before

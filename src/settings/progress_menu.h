@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Options > Progress: the Progress window, from the progress plug-in; without the
 // plug-in a message says why the history is unavailable.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the settings file "cnwin.set" and the session record
 // "cnwin.ss" in the user's folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup dialog "Setup   ": the user level and the note type. It is made once
 // and afterwards only hidden, so it keeps its place and state between showings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user log: this run's answers and times above the sessions kept in "cnwin.ss".
 #pragma once
 

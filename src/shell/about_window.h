@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about window: the program's name and edition, its licence, the system it
 // runs on and the state of the sound. It is made once and afterwards only hidden.
 #pragma once

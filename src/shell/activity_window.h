@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A lesson or game window inside the main window. While one is open the start
 // screen is hidden; closing the last one brings it back. The menu items that
 // opened it are enabled again when it closes.

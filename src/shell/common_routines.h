@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Routines the windows share: the start screen's visibility, the message window,
 // closing every lesson window, and the exit sequence.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's shared state: the settings record and the values of this run.
 #pragma once
 

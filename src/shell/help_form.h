@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note help window: a staff of one clef with the name of every line and space
 // from three ledger lines above it to three below, and the clef's memory sentences.
 #pragma once

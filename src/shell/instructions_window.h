@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instructions window: a grey page with the rules of a game, printed line by
 // line, and an OK button. A new window is made for every showing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's menu bar and toolbar, and the commands they run.
 #include <QAction>
 #include <QFileInfo>

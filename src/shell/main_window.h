@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: a frame for the lesson windows with a menu bar, a toolbar and
 // the start screen (piano picture and song list) shown while no lesson is open.
 #pragma once

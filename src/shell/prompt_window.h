@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared message window "A Clavenote Preview": a message that rises into
 // view under a heading that types itself, blinks and drops away, over and over.
 #pragma once

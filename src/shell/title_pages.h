@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title window shown at start and at exit, its twin inside the main window,
 // and the music entry screen shown for a moment while the program starts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classical pieces: played from the main window's song list and piano
 // picture, and from the "Play Classics" window with its small player.
 #pragma once

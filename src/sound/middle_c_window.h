@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The middle-C reference window the ear test shows before its first note: it
 // plays middle C, again on "&Play", until "&OK".
 #pragma once

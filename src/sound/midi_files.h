@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generated MIDI files in the user's working folder "midi_tmp".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the program sounds goes through these operations, on the two
 // devices of the hidden player window: the MIDI "sequencer" and the "waveaudio".
 // File names are relative to the program folder ("hit.wav"), or to the user's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Options > Sound: the SoundFont, the audio output, the buffer size, the volume and
 // a test chord. The choices are kept in the user's options file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test data written as hexadecimal bytes: "4D 54 68 64" gives those four bytes;
 // blanks and line ends are ignored.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chord staff scale, its staff, the small clefs in stages and the small signs.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chord types, spelling, inversions and their layout on the chord staff.
 #include <gtest/gtest.h>
 

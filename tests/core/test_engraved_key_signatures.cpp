@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key signatures put their signs on the same lines in both notation styles.
 #include <gtest/gtest.h>
 

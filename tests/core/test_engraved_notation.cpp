@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two notation styles draw the same music: every note, sign and clef of the
 // engraved style stands where the classic drawing puts it, and without the music
 // font the engraved style draws the classic shapes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The piano key game's and the music symbol game's tables.
 #include <gtest/gtest.h>
 

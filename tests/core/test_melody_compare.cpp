@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The melody check used on the arranged pieces: reading notes and metre from a
 // MIDI file, picking the melody, and aligning an arrangement with its reference.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading Standard MIDI Files: tempo maps across tracks, running status, skipped
 // meta and system exclusive events, time-code divisions and damaged input.
 #include <gtest/gtest.h>

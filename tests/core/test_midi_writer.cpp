@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generated MIDI files byte for byte, their timing as a reader sees it, the
 // writers into a folder and the in-place patches of the two templates.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed sheets drawn on a recording surface: layout, footer and the fun
 // paper's notes by level.
 #include <gtest/gtest.h>

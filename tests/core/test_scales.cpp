@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 38 scales: spelling, keys, accidentals, key signatures, fingering and the
 // broken chords, and the shapes and layout of the scales page.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session record "cnwin.ss" and the figures of the user log.
 #include <gtest/gtest.h>
 

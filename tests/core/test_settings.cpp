@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings record, its file "cnwin.set" and the Windows-1252 codec.
 #include <gtest/gtest.h>
 

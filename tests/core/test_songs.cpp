@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The song table and the order of the song list.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader says for drawn notes and piano keys.
 #include <gtest/gtest.h>
 

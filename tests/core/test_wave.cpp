@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WAV files: the sample formats read, the chunks stepped over, the 16-bit files
 // written and the change of sample rate.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's command line, run as a user would from a terminal (no display needed
 # for help and version): command_line.sh path/to/clavenote version
 set -u

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build tree, unpacks it into a temporary folder
 # and starts the unpacked program to its title window with nothing but what the
 # package holds; lintian must find nothing to warn about: package.sh build_dir version app_id

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program and its plug-ins: plugins.sh path/to/clavenote plugin_folder
 #  - the program itself loads none of the libraries its plug-ins bring (they are
 #    opened only when the MIDI keyboard starts or the answer history is used);

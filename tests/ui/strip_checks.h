@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check that a window's keyboard strip ends on whole keys: no key is cut by
 // the strip's edges, and the strip stands inside its window with a margin.
 #pragma once

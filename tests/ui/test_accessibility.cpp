@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader gets: names for the picture buttons, the keys, the plates, and
 // the question a lesson's drawn staff shows.
 #include <QAbstractButton>

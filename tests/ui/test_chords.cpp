@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chord dictionary and the chord reading drill, tried as a student would:
 // keys clicked with several chord types, inversions stepped through and heard,
 // reading sessions run to the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The song list, the random piece, the title line and the "Play Classics" windows.
 #include <QComboBox>
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup dialog (user level and note type) and the note-name language dialog.
 #include <QLabel>
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing on a real window surface: staves, clefs and notes land where the scale
 // puts them, keep their shape, and persist across repaints.
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lessons that are heard (note identification, intervals, rhythm, scale
 // identification) when nothing can be heard: one notice as each opens, and a
 // wrong guess is neither counted nor punished. With sound they are as before.

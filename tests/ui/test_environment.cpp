@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The environment dialog (colours of the lesson windows and the start-up options),
 // the about window and the games' instructions window.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drive game, the note game and the hall of fame, played through their
 // controls on the test clock: whole two-minute games to the time-up box, the
 // bonus and penalty faces, Quit, and the menu commands around them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The piano key game and the music symbol game, played as a student would: whole
 // games on the test clock to the hall of fame, and a symbol game to its end.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note help window: the names of one clef's lines and spaces in each note-name
 // language, the memory sentences, and where the window stands on the screen.
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer: one window per help book found again by its title, the terms
 // search, and the help pages themselves (every link lands on a page and anchor
 // that exist, the glossary is complete enough to be useful).

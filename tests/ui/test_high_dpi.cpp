@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // At device pixel ratio 2 the pictures and the drawing surfaces are made at device
 // pixels, not drawn at 1x and enlarged.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intervals lesson driven through its buttons: the questions asked with the
 // setup's choices, the spelled second note, the sound of the pair, the three
 // modes, and the setup that will not close with nothing ticked.

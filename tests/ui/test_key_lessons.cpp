@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The piano keys lesson and the note identification ear test, driven through
 // their keys and buttons.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key signatures lesson driven through its buttons: reading sessions on both
 // staves in major and minor, the Skip prompt, display mode and the help page.
 #include <QLabel>

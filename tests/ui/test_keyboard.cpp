@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard strips: every key and label reaches the window, the keys sit where
 // a piano has them, the pressed, released and marked looks.
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MIDI keyboard end to end: a JACK server with the dummy backend started by
 // the test, a second JACK client that plays into the program's port, and the
 // lessons answering what it plays. Without any MIDI server, or without the MIDI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys played on the MIDI keyboard as the answers of each lesson and game,
 // handed to the windows as the MIDI input hands them over (no server needed).
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Print menu's sheets printed to PDF files and read back.
 #include <QCheckBox>
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer history in a real SQLite file: recording from the lessons, a damaged
 // file, an older layout, a file held by another program, the Progress window, the
 // practice of weak notes, and the lessons without the progress plug-in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing lost, nothing hung: saves on a full disk, settings that cannot be read,
 // damaged copies, stale temporary files, control characters in texts, a second
 // launch, misbehaving connections, damaged sound files, help links, the PDF file

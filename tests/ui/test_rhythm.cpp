@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rhythm lesson: rows of note values with bar lines by the time signature,
 // the rhythm that is played and the row that is right, and the recordings the
 // build makes from the pattern tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scales activity (menu and display windows) and the scale identification
 // lesson, tried as a student would: choosing scales in the menu, watching the
 // page appear or stepping through it, and naming the scales that are played.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's start-up, start screen, exit sequence and single running copy.
 #include <QComboBox>
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sight reading driven through its buttons, and the menu commands around it.
 #include <QAction>
 #include <QLabel>

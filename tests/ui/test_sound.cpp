@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound rendered off line: the generated files sound the notes they should, a new
 // sound of one kind cuts off the last one of that kind, and waits last as long
 // as the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Options > Sound: the choices, where they are kept, the refusal of a bad SoundFont,
 // the start screen's line when there is no sound, and the test chord heard through a
 // PulseAudio null sink started by the test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sight-reading speed drill: the countdown to the time-up question, the best
 // scores, continuous mode, and its window that hides rather than closes.
 #include <QAction>

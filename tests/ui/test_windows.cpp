@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user log, the information title window and the clef tag of lesson windows.
 #include <QLabel>
 #include <QMdiArea>

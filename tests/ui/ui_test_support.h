@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared set-up of the window tests: a private user folder, a clock that does not
 // wait, and message boxes and modal windows answered by the test.
 #pragma once
