@@ -37,10 +37,10 @@ set_target_properties(clavenote_midi PROPERTIES
 find_package(Qt6 REQUIRED COMPONENTS Sql Charts)
 file(GLOB PROGRESS_SOURCES CONFIGURE_DEPENDS src/progress/*.cpp src/progress/*.h)
 add_library(clavenote_progress SHARED ${PROGRESS_SOURCES})
-# The pure functions of the core it uses come with it; the program's copies are
-# the ones called when the program has them.
-set_target_properties(clavenote_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_link_libraries(clavenote_progress PRIVATE clavenote_core Qt6::Widgets Qt6::Sql Qt6::Charts)
+# The core's functions come from the program too (it carries the whole core for
+# that), so there is one copy of each of the core's variables in the process.
+target_include_directories(clavenote_progress PRIVATE src)
+target_link_libraries(clavenote_progress PRIVATE Qt6::Widgets Qt6::Sql Qt6::Charts)
 # A program that links the plug-in (the tests of the history) gives it the
 # program's functions it uses: the library of windows comes after it.
 target_link_libraries(clavenote_progress INTERFACE clavenote_ui)
