@@ -6,7 +6,14 @@
 # They live in <libdir>/clavenote, in the build tree as in an installed program, and
 # the program finds them there from its own folder.
 
-set(CLAVENOTE_PLUGIN_SUBDIR ${CMAKE_INSTALL_LIBDIR}/clavenote)
+# Debian's place for a program's private libraries is the machine's own library
+# folder (lib/x86_64-linux-gnu/clavenote); there they are not the loader's business
+# (no ldconfig call in the package's scripts).
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(CLAVENOTE_PLUGIN_SUBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/clavenote)
+else()
+  set(CLAVENOTE_PLUGIN_SUBDIR ${CMAKE_INSTALL_LIBDIR}/clavenote)
+endif()
 set(CLAVENOTE_STAGE_PLUGINS ${CLAVENOTE_STAGE_DIR}/${CLAVENOTE_PLUGIN_SUBDIR})
 set_property(SOURCE src/platform/plugins.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   CLAVENOTE_PLUGIN_RELATIVE="../${CLAVENOTE_PLUGIN_SUBDIR}")
