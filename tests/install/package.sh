@@ -59,10 +59,15 @@ grep -m1 "<release " "$root/$metainfo" | grep -qF "version=\"$version\"" ||
   fail "the metainfo's newest release is not $version"
 
 # Debian's own checks of the package: no error and no warning.
-lintian --no-cfg "$deb" >"$work/lintian.log" 2>&1
-cat "$work/lintian.log"
-! grep -qE '^[EW]: ' "$work/lintian.log" || fail "lintian found errors or warnings"
-echo "ok: lintian"
+# A sanitizer build is not one to ship: it lacks the hardening lintian asks for.
+if ldd "$root/bin/clavenote" | grep -q libasan; then
+  echo "lintian: not run on a sanitizer build"
+else
+  lintian --no-cfg "$deb" >"$work/lintian.log" 2>&1
+  cat "$work/lintian.log"
+  ! grep -qE '^[EW]: ' "$work/lintian.log" || fail "lintian found errors or warnings"
+  echo "ok: lintian"
+fi
 
 # The unpacked program, started from elsewhere with a fresh user folder and no hint
 # where the build tree is, reaches its title window and ends cleanly.

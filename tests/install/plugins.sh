@@ -18,12 +18,15 @@ for lib in libQt6Sql libQt6Charts libQt6OpenGL librtmidi libjack libasound; do
   if grep -q "$lib" <<<"$libraries"; then fail "the program loads $lib at start"; else echo "ok: no $lib at start"; fi
 done
 
+# A sanitizer build's runtime must be the first library loaded.
+sanitizer=$(awk '/libasan\.so/ {print $3; exit}' <<<"$libraries")
+
 for plugin in libclavenote_midi.so libclavenote_progress.so; do
   path=$folder/$plugin
   [ -f "$path" ] || { fail "$path is missing"; continue; }
   # Loaded before the program starts and bound at once: a symbol missing from the
   # program or from the plug-in's libraries ends the program at the start.
-  out=$(timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" LD_PRELOAD="$path" \
+  out=$(timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" LD_PRELOAD="${sanitizer:+$sanitizer }$path" \
     LD_BIND_NOW=1 "$bin" --version 2>&1)
   code=$?
   if [ "$code" = 0 ] && grep -q "^clavenote " <<<"$out"; then
