@@ -69,6 +69,15 @@ QString note_tip(bool bass, int key, const NoteStats& s) {
 
 }  // namespace
 
+int answers_axis_top(int most) {
+    // The axis has five ticks, as the percent axis beside it: four steps of a round
+    // whole number (1, 2 or 5 times a power of ten), leaving room above the highest bar.
+    const int wanted = std::max(8, most + most / 10 + 1);
+    for (int power = 1;; power *= 10)
+        for (int step : {power, 2 * power, 5 * power})
+            if (4 * step >= wanted) return 4 * step;
+}
+
 // ---- the staves ------------------------------------------------------------------
 
 ProgressStaff::ProgressStaff(bool bass, QWidget* parent) : QWidget(parent), bass_(bass) {
@@ -321,12 +330,14 @@ void ProgressWindow::show_chart() {
     x->setLabelsFont(small);
     chart_->addAxis(x, Qt::AlignBottom);
     auto* count = new QValueAxis;
-    count->setRange(0, std::max(10, most + most / 10 + 1));
+    count->setRange(0, answers_axis_top(most));
+    count->setTickCount(5);
     count->setLabelFormat(QStringLiteral("%d"));
     count->setTitleText(QStringLiteral("Answers"));
     chart_->addAxis(count, Qt::AlignLeft);
     auto* percent = new QValueAxis;
     percent->setRange(0, 100);
+    percent->setTickCount(5);
     percent->setLabelFormat(QStringLiteral("%d%%"));
     percent->setTitleText(QStringLiteral("Right"));
     chart_->addAxis(percent, Qt::AlignRight);

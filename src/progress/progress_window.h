@@ -51,6 +51,10 @@ private:
     std::vector<QString> tips_;
 };
 
+// The top of the chart's answers axis for the most answers given in one day: every
+// one of its five ticks falls on a whole number.
+int answers_axis_top(int most);
+
 class ProgressWindow : public QDialog {
     Q_OBJECT
 public:

@@ -365,6 +365,9 @@ private slots:
             QCOMPARE(bars->at(28), double(c.yesterday));
             QCOMPARE(line_of()->points(), c.points);
         }
+        // The answers axis: ticks on whole numbers, some room above the highest bar.
+        const std::pair<int, int> tops[] = {{0, 8}, {6, 8}, {7, 8}, {9, 20}, {45, 80}, {180, 200}, {1000, 2000}};
+        for (auto [most, top] : tops) QCOMPARE(answers_axis_top(most), top);
 
         // The export: every answer with its columns.
         const QString csv = fx.home_file("for teacher.csv");
