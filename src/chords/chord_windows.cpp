@@ -18,11 +18,11 @@
 #include "platform/midi_input.h"
 #include "platform/window_helpers.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/help_form.h"
 #include "shell/prompt_window.h"
 #include "sound/midi_files.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 
 namespace cn {
 

@@ -38,13 +38,13 @@
 #include "shell/about_window.h"
 #include "shell/activity_window.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/help_form.h"
 #include "shell/main_window.h"
 #include "shell/title_pages.h"
 #include "sound/classics.h"
 #include "sound/playback.h"
 #include "sound/sound_dialog.h"
+#include "state/program_state.h"
 
 namespace cn {
 

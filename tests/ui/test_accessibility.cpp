@@ -16,8 +16,8 @@
 #include "notation/keyboard.h"
 #include "platform/canvas.h"
 #include "settings/settings_store.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

@@ -18,11 +18,11 @@
 #include "platform/audio_engine.h"
 #include "platform/files.h"
 #include "platform/media_device.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "shell/prompt_window.h"
 #include "sound/midi_files.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

@@ -8,10 +8,10 @@
 #include "core/midi_sequence.h"
 #include "core/songs.h"
 #include "platform/media_device.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "sound/classics.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

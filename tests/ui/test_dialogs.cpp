@@ -10,7 +10,7 @@
 #include "platform/window_helpers.h"
 #include "settings/language_dialog.h"
 #include "settings/setup_dialog.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

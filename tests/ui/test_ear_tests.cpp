@@ -14,7 +14,7 @@
 #include "notation/drill_framework.h"
 #include "platform/files.h"
 #include "scales/scale_identify.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

@@ -19,9 +19,9 @@
 #include "platform/window_helpers.h"
 #include "settings/environment_dialog.h"
 #include "shell/about_window.h"
-#include "shell/globals.h"
 #include "shell/instructions_window.h"
 #include "shell/main_window.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

@@ -19,10 +19,10 @@
 #include "games/note_game.h"
 #include "platform/window_helpers.h"
 #include "platform/media_device.h"
-#include "shell/globals.h"
 #include "shell/instructions_window.h"
 #include "shell/main_window.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

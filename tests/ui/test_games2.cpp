@@ -22,11 +22,11 @@
 #include "notation/keyboard.h"
 #include "platform/media_device.h"
 #include "platform/pictures.h"
-#include "shell/globals.h"
 #include "shell/instructions_window.h"
 #include "shell/main_window.h"
 #include "shell/prompt_window.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

@@ -8,8 +8,8 @@
 
 #include "core/notation.h"
 #include "platform/window_helpers.h"
-#include "shell/globals.h"
 #include "shell/help_form.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

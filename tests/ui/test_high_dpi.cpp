@@ -10,7 +10,7 @@
 #include "platform/canvas.h"
 #include "platform/pictures.h"
 #include "settings/settings_store.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

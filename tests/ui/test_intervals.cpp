@@ -14,9 +14,9 @@
 #include "lessons/intervals.h"
 #include "platform/files.h"
 #include "platform/media_device.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "lessons/key_lessons.h"
-#include "shell/globals.h"
 #include "shell/help_form.h"
+#include "state/program_state.h"
 #include "strip_checks.h"
 #include "ui_test_support.h"
 

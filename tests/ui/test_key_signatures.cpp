@@ -6,9 +6,9 @@
 
 #include "core/notation.h"
 #include "lessons/key_signatures.h"
-#include "shell/globals.h"
 #include "shell/help_form.h"
 #include "shell/prompt_window.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

@@ -13,7 +13,7 @@
 #include "notation/drill_framework.h"
 #include "notation/keyboard.h"
 #include "scales/scale_display.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 #include "strip_checks.h"
 #include "ui_test_support.h"
 

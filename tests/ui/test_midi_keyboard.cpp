@@ -27,7 +27,7 @@
 #include "platform/midi_input.h"
 #include "settings/midi_dialog.h"
 #include "shell/about_window.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

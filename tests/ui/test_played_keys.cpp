@@ -16,7 +16,7 @@
 #include "lessons/sr_drill.h"
 #include "notation/keyboard.h"
 #include "platform/midi_input.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

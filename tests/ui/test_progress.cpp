@@ -24,8 +24,8 @@
 #include "progress/progress_window.h"
 #include "progress/sqlite_progress_store.h"
 #include "settings/setup_dialog.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

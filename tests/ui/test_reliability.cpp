@@ -38,10 +38,10 @@
 #include "printing/printing.h"
 #include "settings/settings_store.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "sound/midi_files.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

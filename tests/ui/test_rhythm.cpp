@@ -15,9 +15,9 @@
 #include "lessons/rhythm.h"
 #include "platform/files.h"
 #include "platform/media_device.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

@@ -18,9 +18,9 @@
 #include "scales/scale_display.h"
 #include "scales/scale_identify.h"
 #include "scales/scale_menu.h"
-#include "shell/globals.h"
 #include "sound/midi_files.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

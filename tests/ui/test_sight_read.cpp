@@ -12,9 +12,9 @@
 #include "lessons/sight_read.h"
 #include "notation/drill_framework.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "shell/prompt_window.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

@@ -10,8 +10,8 @@
 
 #include "lessons/sr_drill.h"
 #include "platform/media_device.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
