@@ -12,7 +12,8 @@
 #include <cmath>
 #include <set>
 
-#include "chords/chord_windows.h"
+#include "chords/chord_dictionary.h"
+#include "chords/chord_reading.h"
 #include "core/chords.h"
 #include "core/notation.h"
 #include "platform/audio_engine.h"

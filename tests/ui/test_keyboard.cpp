@@ -6,7 +6,7 @@
 #include <QtTest>
 #include <cmath>
 
-#include "chords/chord_windows.h"
+#include "chords/chord_dictionary.h"
 #include "core/notation.h"
 #include "games/piano_game.h"
 #include "lessons/key_lessons.h"

@@ -3,7 +3,7 @@
 // handed to the windows as the MIDI input hands them over (no server needed).
 #include <QtTest>
 
-#include "chords/chord_windows.h"
+#include "chords/chord_reading.h"
 #include "core/games.h"
 #include "core/key_signatures.h"
 #include "core/midi_answers.h"
