@@ -28,8 +28,7 @@ class ClassicsTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
+        test::reset_program_state();
     }
 
     void the_song_list_plays_the_chosen_piece() {

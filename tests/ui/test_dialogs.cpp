@@ -58,8 +58,7 @@ class DialogsTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
+        test::reset_program_state();
     }
 
     void setup_shows_the_stored_level_and_type_data() {

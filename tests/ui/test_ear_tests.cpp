@@ -113,9 +113,7 @@ class EarTestsTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(5);
+        test::reset_program_state(5);
     }
 
     void without_sound_a_notice_and_no_wrong_answers() {

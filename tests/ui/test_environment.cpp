@@ -80,8 +80,7 @@ class EnvironmentTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
+        test::reset_program_state();
     }
 
     // Runs first: nothing has chosen an active colour in this run yet.

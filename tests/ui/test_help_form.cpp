@@ -65,8 +65,7 @@ class HelpFormTest : public QObject {
 
 private slots:
     void init() {
-        session() = SessionState();
-        app_settings() = AppSettings();
+        test::reset_program_state();
         platform::set_screen_size_override(QSize(1024, 768));
     }
 

@@ -28,9 +28,7 @@ class KeyLessonsTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(11);
+        test::reset_program_state(11);
     }
 
     void natural_notes_fill_eight_lines_of_eight() {

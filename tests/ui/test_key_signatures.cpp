@@ -48,9 +48,7 @@ class KeySignaturesTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(7);
+        test::reset_program_state(7);
     }
 
     void a_full_reading_session_in_each_clef_and_mode() {

@@ -98,8 +98,7 @@ class KeyboardTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
+        test::reset_program_state();
         session().wide_layout = true;
     }
 

@@ -136,9 +136,7 @@ class MidiKeyboardTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(7);
+        test::reset_program_state(7);
     }
 
     void a_keyboard_on_a_jack_server_answers_the_lessons() {

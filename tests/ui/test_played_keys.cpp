@@ -46,9 +46,7 @@ class PlayedKeysTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(5);
+        test::reset_program_state(5);
         platform::set_midi_input(std::make_unique<platform::MidiInput>());
     }
     void cleanup() { platform::set_midi_input(nullptr); }

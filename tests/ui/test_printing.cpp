@@ -58,8 +58,7 @@ class PrintingTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
+        test::reset_program_state();
         printed_.clear();
         print_to_pdf();
     }

@@ -92,9 +92,7 @@ class ProgressTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(7);
+        test::reset_program_state(7);
         platform::set_progress_store(nullptr);
         notices.clear();
         platform::set_progress_notice_handler([this](const QString& text) {

@@ -64,9 +64,7 @@ class ScalesTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(5);
+        test::reset_program_state(5);
         scale_display_mode = false;
     }
 

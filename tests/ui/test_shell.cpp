@@ -38,7 +38,7 @@ class ShellTest : public QObject {
     }
 
 private slots:
-    void init() { app_settings() = AppSettings(); session() = SessionState(); }
+    void init() { test::reset_program_state(); }
 
     void startup_shows_title_then_start_screen() {
         test::UiFixture fx;

@@ -121,8 +121,7 @@ class SoundDialogTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
+        test::reset_program_state();
     }
 
     void choices_go_to_the_options_file_only() {
