@@ -36,10 +36,8 @@ int signature_pixels(KeySignaturesWindow& w, int colour) {
     return n;
 }
 
-void save_shot(KeySignaturesWindow& w, const QString& name) {
-    if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
-        w.grab().save(QString("%1/keysig_%2.png").arg(QString(dir), name));
-}
+// Pictures of the lesson are named keysig_<key>_<clef>.
+void save_shot(KeySignaturesWindow& w, const QString& name) { test::save_shot(w, "keysig_" + name); }
 
 }  // namespace
 
