@@ -13,7 +13,7 @@
 #include "platform/audio_engine.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/midi_input.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "notation/answer_recording.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
-#include "shell/globals.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 
 namespace cn {
 

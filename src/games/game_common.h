@@ -3,7 +3,10 @@
 // pictures, the bonus and penalty faces, the staff and labels, the two-minute
 // clock, the travelling note with its ledger lines, the end of a game, the flash,
 // the counters button, the common buttons, the instructions and the menu
-// commands that start the games.
+// commands that start the games. The window itself is in game_window.cpp; its
+// counters, drawing, pictures and layout in game_board.cpp; the travelling note,
+// the clock, the end of a game, the shared buttons and the menu commands in
+// game_play.cpp.
 #pragma once
 
 #include <QPixmap>

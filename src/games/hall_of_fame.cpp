@@ -17,9 +17,9 @@
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 
 namespace cn {
 

@@ -21,10 +21,10 @@
 #include "platform/window_helpers.h"
 #include "settings/setup_dialog.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "shell/prompt_window.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 
 namespace cn {
 

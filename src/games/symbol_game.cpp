@@ -23,10 +23,10 @@
 #include "platform/window_helpers.h"
 #include "shell/activity_window.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/instructions_window.h"
 #include "shell/main_window.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 
 namespace cn {
 

@@ -11,7 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/window_helpers.h"
 #include "settings/dialog_colours.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 
 namespace cn {
 

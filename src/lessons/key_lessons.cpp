@@ -11,9 +11,9 @@
 #include "platform/window_helpers.h"
 #include "settings/setup_dialog.h"
 #include "shell/help_form.h"
-#include "shell/globals.h"
 #include "sound/middle_c_window.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 
 namespace cn {
 

@@ -16,10 +16,10 @@
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/help_form.h"
 #include "shell/prompt_window.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 
 namespace cn {
 

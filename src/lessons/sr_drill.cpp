@@ -22,9 +22,9 @@
 #include "platform/window_helpers.h"
 #include "settings/setup_dialog.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/help_form.h"
 #include "shell/main_window.h"
+#include "state/program_state.h"
 
 namespace cn {
 

@@ -3,7 +3,7 @@
 
 #include "core/weak_notes.h"
 #include "platform/progress_store.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 
 namespace cn {
 

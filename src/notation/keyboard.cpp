@@ -12,7 +12,7 @@
 #include "platform/canvas.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 
 namespace cn {
 

@@ -15,9 +15,9 @@
 #include "platform/window_helpers.h"
 #include "scales/scale_menu.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "shell/prompt_window.h"
+#include "state/program_state.h"
 
 namespace cn {
 

@@ -35,7 +35,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/progress_store.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 
 namespace cn {
 

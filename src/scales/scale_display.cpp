@@ -11,9 +11,9 @@
 #include "platform/canvas.h"
 #include "platform/window_helpers.h"
 #include "scales/scale_menu.h"
-#include "shell/globals.h"
 #include "sound/midi_files.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 
 namespace cn {
 

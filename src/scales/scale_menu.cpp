@@ -16,8 +16,8 @@
 #include "platform/window_helpers.h"
 #include "scales/scale_display.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "sound/midi_files.h"
+#include "state/program_state.h"
 
 namespace cn {
 

@@ -20,8 +20,8 @@
 #include "platform/window_helpers.h"
 #include "settings/dialog_colours.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
+#include "state/program_state.h"
 
 namespace cn {
 

@@ -16,7 +16,7 @@
 #include "platform/text_entry.h"
 #include "platform/window_helpers.h"
 #include "settings/dialog_colours.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 
 namespace cn {
 

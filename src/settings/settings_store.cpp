@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 
 namespace cn {
 

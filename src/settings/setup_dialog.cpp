@@ -19,7 +19,7 @@
 #include "platform/window_helpers.h"
 #include "settings/dialog_colours.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 
 namespace cn {
 

@@ -13,7 +13,7 @@
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
 #include "settings/settings_store.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 
 namespace cn {
 

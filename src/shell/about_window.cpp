@@ -13,7 +13,7 @@
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
 #include "settings/dialog_colours.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 
 namespace cn {
 

@@ -9,11 +9,11 @@
 #include "platform/message_box.h"
 #include "platform/window_helpers.h"
 #include "settings/settings_store.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "shell/prompt_window.h"
 #include "shell/title_pages.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 
 namespace cn {
 

@@ -9,7 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/pictures.h"
 #include "platform/window_helpers.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 
 namespace cn {
 

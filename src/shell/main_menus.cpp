@@ -13,7 +13,8 @@
 #include "games/hall_of_fame.h"
 #include "games/piano_game.h"
 #include "games/symbol_game.h"
-#include "chords/chord_windows.h"
+#include "chords/chord_dictionary.h"
+#include "chords/chord_reading.h"
 #include "lessons/key_lessons.h"
 #include "lessons/key_signatures.h"
 #include "lessons/sight_read.h"
@@ -38,13 +39,13 @@
 #include "shell/about_window.h"
 #include "shell/activity_window.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/help_form.h"
 #include "shell/main_window.h"
 #include "shell/title_pages.h"
 #include "sound/classics.h"
 #include "sound/playback.h"
 #include "sound/sound_dialog.h"
+#include "state/program_state.h"
 
 namespace cn {
 

@@ -29,11 +29,11 @@
 #include "platform/window_helpers.h"
 #include "settings/settings_store.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/title_pages.h"
 #include "sound/midi_files.h"
 #include "sound/classics.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 
 namespace cn {
 

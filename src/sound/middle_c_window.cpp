@@ -9,8 +9,8 @@
 
 #include "core/notes.h"
 #include "platform/window_helpers.h"
-#include "shell/globals.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 
 namespace cn {
 

@@ -16,8 +16,8 @@
 #include "notation/keyboard.h"
 #include "platform/canvas.h"
 #include "settings/settings_store.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -42,16 +42,6 @@ QStringList nameless_buttons(QWidget* root) {
     return out;
 }
 
-std::unique_ptr<MainWindow> started_main_window() {
-    app_settings().show_music_entry_screen = flag_false;
-    auto w = std::make_unique<MainWindow>();
-    w->load();
-    w->show_toolbar();
-    w->resize(1024, 768);
-    w->show();
-    return w;
-}
-
 }  // namespace
 
 class AccessibilityTest : public QObject {
@@ -59,9 +49,7 @@ class AccessibilityTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(5);
+        test::reset_program_state(5);
     }
 
     // Opens the windows a student uses and reads every visible button's name.
@@ -74,7 +62,7 @@ private slots:
             nameless << nameless_buttons(&d);
             return static_cast<int>(QDialog::Accepted);
         };
-        auto main = started_main_window();
+        auto main = test::started_main_window();
         nameless << nameless_buttons(main.get());
         QCOMPARE(accessible(main->toolbar_button(0), QAccessible::Name), QString("Exit CN Quaverly"));
         QCOMPARE(accessible(main->toolbar_button(9), QAccessible::Name), QString("Play Music - Random Midi File"));

@@ -12,17 +12,18 @@
 #include <cmath>
 #include <set>
 
-#include "chords/chord_windows.h"
+#include "chords/chord_dictionary.h"
+#include "chords/chord_reading.h"
 #include "core/chords.h"
 #include "core/notation.h"
 #include "platform/audio_engine.h"
 #include "platform/files.h"
 #include "platform/media_device.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "shell/prompt_window.h"
 #include "sound/midi_files.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -111,9 +112,7 @@ class ChordsTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(7);
+        test::reset_program_state(7);
         chord_clef_state(false) = ChordClefState();
         chord_clef_state(true) = ChordClefState();
         previous_chord_letter() = -1;
@@ -350,38 +349,29 @@ private slots:
 
     void the_menu_opens_one_window_per_clef_and_frees_its_items() {
         test::UiFixture fx;
-        app_settings().show_music_entry_screen = flag_false;
-        MainWindow main;
-        main.load();
-        main.show_toolbar();
-        main.resize(1024, 768);
-        main.show();
-        auto front = [&main] { return main.mdi_area()->activeSubWindow()->widget(); };
-
-        main.menu_item("bass_chord_dictionary")->trigger();
-        auto* dictionary = qobject_cast<ChordDictionaryWindow*>(front());
+        auto main = test::started_main_window();
+        auto* dictionary = test::open_from_menu<ChordDictionaryWindow>(*main, "bass_chord_dictionary");
         QVERIFY(dictionary && dictionary->is_bass());
-        QVERIFY(!main.menu_item("bass_chord_dictionary")->isEnabled());
-        QVERIFY(!main.menu_item("bass_chord_read")->isEnabled());
-        QVERIFY(main.menu_item("treble_chord_read")->isEnabled());
+        QVERIFY(!main->menu_item("bass_chord_dictionary")->isEnabled());
+        QVERIFY(!main->menu_item("bass_chord_read")->isEnabled());
+        QVERIFY(main->menu_item("treble_chord_read")->isEnabled());
         dictionary->Option1[3]->click();  // m7
         dictionary->click_key(24);        // D#2
-        shot(&main, "main_window_bass_dictionary");
+        shot(main.get(), "main_window_bass_dictionary");
 
-        main.menu_item("treble_chord_read")->trigger();
-        auto* reading = qobject_cast<ChordReadWindow*>(front());
+        auto* reading = test::open_from_menu<ChordReadWindow>(*main, "treble_chord_read");
         QVERIFY(reading && !reading->is_bass());
-        QVERIFY(!main.menu_item("treble_chord_dictionary")->isEnabled());
-        shot(&main, "main_window_treble_reading");
+        QVERIFY(!main->menu_item("treble_chord_dictionary")->isEnabled());
+        shot(main.get(), "main_window_treble_reading");
 
         fx.boxes.clear();
         dictionary->quit->click();  // closing asks nothing
         reading->but[7]->click();
-        QTRY_COMPARE(main.mdi_area()->subWindowList().size(), 0);
+        QTRY_COMPARE(main->mdi_area()->subWindowList().size(), 0);
         QVERIFY(fx.boxes.empty());
         for (const char* item :
              {"bass_chord_dictionary", "bass_chord_read", "treble_chord_dictionary", "treble_chord_read"})
-            QVERIFY2(main.menu_item(item)->isEnabled(), item);
+            QVERIFY2(main->menu_item(item)->isEnabled(), item);
     }
 
     // ---- reading ----

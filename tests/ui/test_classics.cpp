@@ -8,10 +8,10 @@
 #include "core/midi_sequence.h"
 #include "core/songs.h"
 #include "platform/media_device.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "sound/classics.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -28,8 +28,7 @@ class ClassicsTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
+        test::reset_program_state();
     }
 
     void the_song_list_plays_the_chosen_piece() {

@@ -10,7 +10,7 @@
 #include "platform/window_helpers.h"
 #include "settings/language_dialog.h"
 #include "settings/setup_dialog.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -58,8 +58,7 @@ class DialogsTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
+        test::reset_program_state();
     }
 
     void setup_shows_the_stored_level_and_type_data() {

@@ -14,7 +14,7 @@
 #include "notation/drill_framework.h"
 #include "platform/files.h"
 #include "scales/scale_identify.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -113,9 +113,7 @@ class EarTestsTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(5);
+        test::reset_program_state(5);
     }
 
     void without_sound_a_notice_and_no_wrong_answers() {

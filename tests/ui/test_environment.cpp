@@ -19,9 +19,9 @@
 #include "platform/window_helpers.h"
 #include "settings/environment_dialog.h"
 #include "shell/about_window.h"
-#include "shell/globals.h"
 #include "shell/instructions_window.h"
 #include "shell/main_window.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -80,8 +80,7 @@ class EnvironmentTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
+        test::reset_program_state();
     }
 
     // Runs first: nothing has chosen an active colour in this run yet.

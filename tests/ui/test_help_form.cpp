@@ -8,8 +8,8 @@
 
 #include "core/notation.h"
 #include "platform/window_helpers.h"
-#include "shell/globals.h"
 #include "shell/help_form.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -65,8 +65,7 @@ class HelpFormTest : public QObject {
 
 private slots:
     void init() {
-        session() = SessionState();
-        app_settings() = AppSettings();
+        test::reset_program_state();
         platform::set_screen_size_override(QSize(1024, 768));
     }
 

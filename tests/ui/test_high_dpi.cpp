@@ -10,7 +10,7 @@
 #include "platform/canvas.h"
 #include "platform/pictures.h"
 #include "settings/settings_store.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -35,9 +35,7 @@ class HighDpiTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(3);
+        test::reset_program_state(3);
     }
 
     void screen_is_at_twice_the_pixels() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }

@@ -14,9 +14,9 @@
 #include "lessons/intervals.h"
 #include "platform/files.h"
 #include "platform/media_device.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -55,9 +55,7 @@ class IntervalsTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(9);
+        test::reset_program_state(9);
     }
 
     void only_octaves_up_are_octaves_with_one_spelling() {
@@ -246,22 +244,15 @@ private slots:
 
     void the_menu_command_disables_itself_while_open() {
         test::UiFixture fx;
-        app_settings().show_music_entry_screen = flag_false;
-        MainWindow main;
-        main.load();
-        main.show_toolbar();
-        main.resize(1024, 768);
-        main.show();
-        QAction* item = main.menu_item("intervals");
+        auto main = test::started_main_window();
+        QAction* item = main->menu_item("intervals");
         QVERIFY(item->isEnabled());
         item->trigger();
-        QMdiSubWindow* sub = main.mdi_area()->activeSubWindow();
-        QVERIFY(sub);
-        auto* w = qobject_cast<IntervalsWindow*>(sub->widget());
+        auto* w = test::front_window<IntervalsWindow>(*main);
         QVERIFY(w && w->has_question());
         QVERIFY(!item->isEnabled());
         w->but[IntervalsWindow::quit]->click();
-        QTRY_VERIFY(main.mdi_area()->subWindowList().isEmpty());
+        QTRY_VERIFY(main->mdi_area()->subWindowList().isEmpty());
         QVERIFY(item->isEnabled());
     }
 };

@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "lessons/key_lessons.h"
-#include "shell/globals.h"
 #include "shell/help_form.h"
+#include "state/program_state.h"
 #include "strip_checks.h"
 #include "ui_test_support.h"
 
@@ -28,9 +28,7 @@ class KeyLessonsTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(11);
+        test::reset_program_state(11);
     }
 
     void natural_notes_fill_eight_lines_of_eight() {

@@ -6,9 +6,9 @@
 
 #include "core/notation.h"
 #include "lessons/key_signatures.h"
-#include "shell/globals.h"
 #include "shell/help_form.h"
 #include "shell/prompt_window.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -36,10 +36,8 @@ int signature_pixels(KeySignaturesWindow& w, int colour) {
     return n;
 }
 
-void save_shot(KeySignaturesWindow& w, const QString& name) {
-    if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
-        w.grab().save(QString("%1/keysig_%2.png").arg(QString(dir), name));
-}
+// Pictures of the lesson are named keysig_<key>_<clef>.
+void save_shot(KeySignaturesWindow& w, const QString& name) { test::save_shot(w, "keysig_" + name); }
 
 }  // namespace
 
@@ -48,9 +46,7 @@ class KeySignaturesTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(7);
+        test::reset_program_state(7);
     }
 
     void a_full_reading_session_in_each_clef_and_mode() {

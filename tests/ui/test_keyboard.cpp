@@ -6,14 +6,14 @@
 #include <QtTest>
 #include <cmath>
 
-#include "chords/chord_windows.h"
+#include "chords/chord_dictionary.h"
 #include "core/notation.h"
 #include "games/piano_game.h"
 #include "lessons/key_lessons.h"
 #include "notation/drill_framework.h"
 #include "notation/keyboard.h"
 #include "scales/scale_display.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 #include "strip_checks.h"
 #include "ui_test_support.h"
 
@@ -98,8 +98,7 @@ class KeyboardTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
+        test::reset_program_state();
         session().wide_layout = true;
     }
 

@@ -27,7 +27,7 @@
 #include "platform/midi_input.h"
 #include "settings/midi_dialog.h"
 #include "shell/about_window.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -136,9 +136,7 @@ class MidiKeyboardTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(7);
+        test::reset_program_state(7);
     }
 
     void a_keyboard_on_a_jack_server_answers_the_lessons() {

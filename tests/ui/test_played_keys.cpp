@@ -3,7 +3,7 @@
 // handed to the windows as the MIDI input hands them over (no server needed).
 #include <QtTest>
 
-#include "chords/chord_windows.h"
+#include "chords/chord_reading.h"
 #include "core/games.h"
 #include "core/key_signatures.h"
 #include "core/midi_answers.h"
@@ -16,7 +16,7 @@
 #include "lessons/sr_drill.h"
 #include "notation/keyboard.h"
 #include "platform/midi_input.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -46,9 +46,7 @@ class PlayedKeysTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(5);
+        test::reset_program_state(5);
         platform::set_midi_input(std::make_unique<platform::MidiInput>());
     }
     void cleanup() { platform::set_midi_input(nullptr); }

@@ -15,9 +15,9 @@
 #include "platform/printer.h"
 #include "printing/printing.h"
 #include "scales/scale_menu.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "shell/prompt_window.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -58,8 +58,7 @@ class PrintingTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
+        test::reset_program_state();
         printed_.clear();
         print_to_pdf();
     }

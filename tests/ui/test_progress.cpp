@@ -24,8 +24,8 @@
 #include "progress/progress_window.h"
 #include "progress/sqlite_progress_store.h"
 #include "settings/setup_dialog.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -92,9 +92,7 @@ class ProgressTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(7);
+        test::reset_program_state(7);
         platform::set_progress_store(nullptr);
         notices.clear();
         platform::set_progress_notice_handler([this](const QString& text) {

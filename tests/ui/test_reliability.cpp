@@ -38,10 +38,10 @@
 #include "printing/printing.h"
 #include "settings/settings_store.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "sound/midi_files.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -144,12 +144,10 @@ AppSettings scored_settings() {
     return s;
 }
 
+// Started with the settings on file as they are (no music entry screen in them).
 std::unique_ptr<MainWindow> started_main_window() {
     auto w = std::make_unique<MainWindow>();
-    w->load();
-    w->show_toolbar();
-    w->resize(1024, 768);
-    w->show();
+    test::start_main_window(*w);
     return w;
 }
 
@@ -169,9 +167,7 @@ class ReliabilityTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(3);
+        test::reset_program_state(3);
     }
     void cleanup() { platform::set_file_system_calls(nullptr); }
 
@@ -653,8 +649,7 @@ private slots:
         QVERIFY(signals_.installed());
         QObject::connect(&signals_, &platform::ExitSignals::end_requested, [] { end_on_signal(); });
 
-        w->menu_item("treble_sight_read")->trigger();
-        auto* lesson = qobject_cast<SightReadWindow*>(w->mdi_area()->activeSubWindow()->widget());
+        auto* lesson = test::open_from_menu<SightReadWindow>(*w, "treble_sight_read");
         QVERIFY(lesson);
         const int right = lesson->note().name[0] - 'A';
         lesson->answer(right);

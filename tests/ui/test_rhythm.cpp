@@ -15,9 +15,9 @@
 #include "lessons/rhythm.h"
 #include "platform/files.h"
 #include "platform/media_device.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -54,9 +54,7 @@ class RhythmTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(21);
+        test::reset_program_state(21);
     }
 
     void four_different_rows_and_the_answer_is_played() {
@@ -216,23 +214,16 @@ private slots:
 
     void the_menu_command_disables_itself_while_open() {
         test::UiFixture fx;
-        app_settings().show_music_entry_screen = flag_false;
-        MainWindow main;
-        main.load();
-        main.show_toolbar();
-        main.resize(1024, 768);
-        main.show();
-        QAction* item = main.menu_item("rhythm");
+        auto main = test::started_main_window();
+        QAction* item = main->menu_item("rhythm");
         QVERIFY(item->isEnabled());
         item->trigger();
-        QMdiSubWindow* sub = main.mdi_area()->activeSubWindow();
-        QVERIFY(sub);
-        auto* w = qobject_cast<RhythmWindow*>(sub->widget());
+        auto* w = test::front_window<RhythmWindow>(*main);
         QVERIFY(w);
         QVERIFY(!item->isEnabled());
         QVERIFY(midi_device().FileName.endsWith(w->answer_file()));
         w->but[RhythmWindow::quit]->click();
-        QTRY_VERIFY(main.mdi_area()->subWindowList().isEmpty());
+        QTRY_VERIFY(main->mdi_area()->subWindowList().isEmpty());
         QVERIFY(item->isEnabled());
         QVERIFY(!midi_device().is_open());
     }

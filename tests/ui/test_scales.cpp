@@ -18,9 +18,9 @@
 #include "scales/scale_display.h"
 #include "scales/scale_identify.h"
 #include "scales/scale_menu.h"
-#include "shell/globals.h"
 #include "sound/midi_files.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -64,9 +64,7 @@ class ScalesTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(5);
+        test::reset_program_state(5);
         scale_display_mode = false;
     }
 

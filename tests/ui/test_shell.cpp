@@ -17,10 +17,10 @@
 #include "platform/window_helpers.h"
 #include "settings/settings_store.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "shell/prompt_window.h"
 #include "shell/title_pages.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -38,7 +38,7 @@ class ShellTest : public QObject {
     }
 
 private slots:
-    void init() { app_settings() = AppSettings(); session() = SessionState(); }
+    void init() { test::reset_program_state(); }
 
     void startup_shows_title_then_start_screen() {
         test::UiFixture fx;

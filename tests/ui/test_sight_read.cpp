@@ -12,9 +12,9 @@
 #include "lessons/sight_read.h"
 #include "notation/drill_framework.h"
 #include "shell/common_routines.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "shell/prompt_window.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -24,21 +24,8 @@ namespace {
 int letter_of(const SightReadWindow& w) { return w.note().name[0] - 'A'; }
 int wrong_letter_of(const SightReadWindow& w) { return (letter_of(w) + 1) % 7; }
 
-// A main window that has gone through start-up (title answered by the fixture).
-std::unique_ptr<MainWindow> started_main_window() {
-    app_settings().show_music_entry_screen = flag_false;
-    auto w = std::make_unique<MainWindow>();
-    w->load();
-    w->show_toolbar();  // as the title window's OK does
-    w->resize(1024, 768);
-    w->show();
-    return w;
-}
-
 SightReadWindow* open_sight_read(MainWindow& main, bool bass) {
-    main.menu_item(bass ? "bass_sight_read" : "treble_sight_read")->trigger();
-    QMdiSubWindow* sub = main.mdi_area()->activeSubWindow();
-    return sub ? qobject_cast<SightReadWindow*>(sub->widget()) : nullptr;
+    return test::open_from_menu<SightReadWindow>(main, bass ? "bass_sight_read" : "treble_sight_read");
 }
 
 }  // namespace
@@ -48,9 +35,7 @@ class SightReadTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(7);
+        test::reset_program_state(7);
     }
 
     void right_and_wrong_answers() {
@@ -182,7 +167,7 @@ private slots:
 
     void menu_items_follow_their_windows() {
         test::UiFixture fx;
-        auto main = started_main_window();
+        auto main = test::started_main_window();
         SightReadWindow* treble = open_sight_read(*main, false);
         QVERIFY(treble);
         QVERIFY(!main->menu_item("treble_sight_read")->isEnabled());
@@ -213,7 +198,7 @@ private slots:
 
     void environment_asks_first_and_its_colours_reach_new_windows() {
         test::UiFixture fx;
-        auto main = started_main_window();
+        auto main = test::started_main_window();
         fx.modals.clear();
         fx.answers = {platform::answer_cancel};
         main->menu_item("environment")->trigger();
@@ -232,7 +217,7 @@ private slots:
 
     void toggle_sound_twice_comes_back() {
         test::UiFixture fx;
-        auto main = started_main_window();
+        auto main = test::started_main_window();
         QAction* toggle = main->menu_item("toggle_sound");
         QCOMPARE(toggle->text(), QString("&Toggle Sound - OFF"));
         fx.on_modal = [](QDialog& d) { return d.isModal() ? 1 : 1; };
@@ -247,7 +232,7 @@ private slots:
 
     void toolbar_tips_show_after_resting() {
         test::UiFixture fx;
-        auto main = started_main_window();
+        auto main = test::started_main_window();
         QToolButton* about = main->toolbar_button(12);
         QTRY_VERIFY(about->isVisible());
         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), about->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
@@ -262,7 +247,7 @@ private slots:
 
     void letter_keys_answer_ahead_of_the_menu_bar() {
         test::UiFixture fx;
-        auto main = started_main_window();
+        auto main = test::started_main_window();
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main.get()));
         SightReadWindow* w = open_sight_read(*main, false);

@@ -12,7 +12,7 @@
 #include "platform/media_device.h"
 #include "sound/midi_files.h"
 #include "sound/playback.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

@@ -22,9 +22,9 @@
 #include "platform/fluid_library.h"
 #include "platform/user_options.h"
 #include "settings/settings_store.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
 #include "sound/sound_dialog.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -121,8 +121,7 @@ class SoundDialogTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
+        test::reset_program_state();
     }
 
     void choices_go_to_the_options_file_only() {

@@ -10,8 +10,8 @@
 
 #include "lessons/sr_drill.h"
 #include "platform/media_device.h"
-#include "shell/globals.h"
 #include "shell/main_window.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
@@ -51,9 +51,7 @@ class SrDrillTest : public QObject {
 
 private slots:
     void init() {
-        app_settings() = AppSettings();
-        session() = SessionState();
-        session().random.seed(3);
+        test::reset_program_state(3);
     }
 
     void timed_drill_reports_a_new_best_then_not_a_new_best() {
@@ -274,13 +272,8 @@ private slots:
 
     void the_menu_command_shows_a_window_of_its_own() {
         test::UiFixture fx;
-        app_settings().show_music_entry_screen = flag_false;
-        MainWindow main;
-        main.load();
-        main.show_toolbar();
-        main.resize(1024, 768);
-        main.show();
-        QAction* item = main.menu_item("bass_sight_read_drill");
+        auto main = test::started_main_window();
+        QAction* item = main->menu_item("bass_sight_read_drill");
         QVERIFY(item && item->isEnabled());
         item->trigger();
         SightReadDrillWindow& w = sr_drill_bass();
@@ -288,9 +281,9 @@ private slots:
         // It covers the screen, like the maximised window it is.
         QVERIFY(w.width() >= 600 && w.height() >= 400);
         QVERIFY(!w.parentWidget());
-        QVERIFY(main.mdi_area()->subWindowList().isEmpty());
+        QVERIFY(main->mdi_area()->subWindowList().isEmpty());
         QVERIFY(!item->isEnabled());
-        QVERIFY(main.menu_item("treble_sight_read_drill")->isEnabled());
+        QVERIFY(main->menu_item("treble_sight_read_drill")->isEnabled());
         w.but[11]->click();  // OK to the quit question, then the score
         QVERIFY(w.isHidden());
         QVERIFY(item->isEnabled());

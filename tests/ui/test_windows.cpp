@@ -12,8 +12,8 @@
 #include "platform/files.h"
 #include "settings/settings_store.h"
 #include "settings/user_log.h"
-#include "shell/globals.h"
 #include "shell/title_pages.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;

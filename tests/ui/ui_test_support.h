@@ -1,24 +1,73 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Shared set-up of the window tests: a private user folder, a clock that does not
-// wait, and message boxes and modal windows answered by the test.
+// Shared set-up of the window tests: the program's state as at start, a private
+// user folder, a clock that does not wait, message boxes and modal windows
+// answered by the test, and a started main window with its lessons opened from
+// its menus.
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/audio_engine.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "shell/main_window.h"
+#include "state/program_state.h"
 
 namespace cn::test {
+
+// The settings record and the values of the run as the program starts with them;
+// the random source seeded when a seed is given, so the questions repeat.
+inline void reset_program_state(std::optional<std::uint32_t> seed = std::nullopt) {
+    app_settings() = AppSettings();
+    session() = SessionState();
+    if (seed) session().random.seed(*seed);
+}
+
+// Starts a main window as the title window's OK leaves it, at 1024 x 768, with
+// the settings as they are.
+inline void start_main_window(MainWindow& w) {
+    w.load();
+    w.show_toolbar();
+    w.resize(1024, 768);
+    w.show();
+}
+
+// A main window that has gone through start-up, without the music entry screen.
+inline std::unique_ptr<MainWindow> started_main_window() {
+    app_settings().show_music_entry_screen = flag_false;
+    auto w = std::make_unique<MainWindow>();
+    start_main_window(*w);
+    return w;
+}
+
+// The lesson window at the front of the main window, when it is a W.
+template <class W>
+W* front_window(MainWindow& main) {
+    QMdiSubWindow* sub = main.mdi_area()->activeSubWindow();
+    return sub ? qobject_cast<W*>(sub->widget()) : nullptr;
+}
+
+// Chooses a menu item of the main window (by its id) and gives the lesson window
+// it opened at the front, when it is a W.
+template <class W>
+W* open_from_menu(MainWindow& main, const QString& item) {
+    main.menu_item(item)->trigger();
+    return front_window<W>(main);
+}
 
 // Saves a picture of a window as <name>.png when CLAVENOTE_SHOT_DIR names a folder,
 // so a run can be looked at afterwards.

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's shared state: the settings record and the values of this run.
+// The program's shared state: the settings record and the values of this run
+// (session counters, note names, the random source). It sits below every window
+// that uses it and includes only the core and Qt's strings.
 #pragma once
 
 #include <QString>

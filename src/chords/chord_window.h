@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The two chord windows of each clef: the chord dictionary (any chord in all its
-// inversions, with its keys marked on a strip and sounded) and the chord reading
-// drill (name the root of the chord shown).
+// What the two chord windows of each clef share (the chord dictionary in
+// chord_dictionary.h, the chord reading drill in chord_reading.h): the state of
+// each clef, the type and extension controls, and the chord drawn in all its
+// inversions.
 #pragma once
 
 #include <QButtonGroup>
@@ -17,9 +18,6 @@
 #include "core/chord_drawing.h"
 #include "core/settings.h"
 #include "notation/drill_framework.h"
-#include "notation/keyboard.h"
-
-class QAction;
 
 namespace cn {
 
@@ -83,6 +81,10 @@ protected:
     void redraw_chord();
     void set_back(QWidget* w, int colour);
     void set_text_colour(QWidget* w, int colour);
+    // A colour of the palette as Qt knows it.
+    static QColor qcolour(int index);
+    // The text of a chord type's extension as the windows show it.
+    static std::string extension_text(int type, int extension);
 
     bool bass_ = false;
     ActivityColours colours_;
@@ -97,87 +99,7 @@ private:
     void apply_fonts();
 };
 
-class ChordDictionaryWindow : public ChordWindow {
-    Q_OBJECT
-public:
-    explicit ChordDictionaryWindow(const QString& tag);
-
-    KeyboardStrip* strip() const { return strip_; }
-    int inversion() const { return inversion_; }
-    int top_index() const { return top_index_; }
-    // A click on a key of the strip (its press and release included).
-    void click_key(int position);
-    void next_inversion();
-    void redraw() override;
-
-    QPushButton* Command1 = nullptr;  // "&Next Inv."
-    QPushButton* quit = nullptr;
-    QPushButton* hlp = nullptr;
-
-    // Marks the keys of one inversion of the drawn chord and sounds them.
-    void mark_inversion(int top, int inversion);
-    void unmark_chord();
-
-protected:
-    void first_activate() override;
-    void mark_root_position(int top) override { mark_inversion(top, 0); }
-
-private:
-    void key_pressed(int n);
-    void key_released(int n);
-    void key_clicked(int n);
-    void show_help();
-
-    KeyboardStrip* strip_;
-    int inversion_ = 0;
-    int top_index_ = 2;
-};
-
-class ChordReadWindow : public ChordWindow {
-    Q_OBJECT
-public:
-    explicit ChordReadWindow(const QString& tag);
-
-    int row_position() const { return row_position_; }
-    int rows_done() const { return rows_done_; }
-    const std::string& answer_value(int i) const { return answer_values_[i]; }
-    bool finished() const { return chord_clef_state(bass_).finished; }
-    void redraw() override;
-
-    QLabel* Label1 = nullptr;  // "Sharps", beside "Flats/"
-
-    void pose_chord_question();
-    void next_chord_question();
-    void label_chord_buttons();
-    void advance_chord_progress();
-
-protected:
-    void first_activate() override;
-    void type_clicked(int i) override;
-    void naming_clicked(int i) override;
-    void extension_clicked() override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
-    void on_button(int i);
-    void draw_question_page();
-    void restore_chord_scale();
-
-    std::array<std::string, 7> answer_values_;
-    int row_position_ = 0;
-    int rows_done_ = 0;
-    bool first_answer_ = true;
-};
-
 // Fills an empty extension list with its nine items and chooses "none".
 void fill_extension_list(QComboBox& list);
-
-// The letter position of the last chord reading question (both clefs).
-int& previous_chord_letter();
-
-// The main window's commands: they disable both chord items of the clef, which
-// the window enables again when it closes.
-void open_chord_dictionary(bool bass, QAction* dictionary_item, QAction* read_item);
-void open_chord_read(bool bass, QAction* dictionary_item, QAction* read_item);
 
 }  // namespace cn

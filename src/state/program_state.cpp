@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/globals.h"
+#include "state/program_state.h"
 
 namespace cn {
 
