@@ -135,6 +135,7 @@ QString reason_of(const QSqlError& e) {
         }
     }
     QString text = e.databaseText().trimmed();
+    if (text.contains(QLatin1String("disk is full"))) return QStringLiteral("the disk is full");
     if (text.isEmpty()) text = e.driverText().trimmed();
     if (text.isEmpty()) text = numeric ? QStringLiteral("SQLite error %1").arg(code) : QStringLiteral("an unknown error");
     return text;
@@ -551,7 +552,8 @@ void SqliteProgressStore::writer_loop() {
                     queue_.pop_back();
                     ++dropped_;
                 }
-                if (!stalled_) {
+                // At exit there is no one left to tell: the program is closing.
+                if (!stalled_ && !stop_) {
                     stalled_ = true;
                     tell_progress_notice(
                         busy ? QStringLiteral("Your progress history is in use by another copy of Clavenote, so "

@@ -193,7 +193,7 @@ private slots:
                      engine.fallback_notice().contains("automatic choice"),
                  qPrintable(engine.fallback_notice()));
         // The automatic choice found an output, or there is none on this machine at all.
-        QVERIFY2(engine.can_sound() || engine.problem().contains("no audio output"), qPrintable(engine.status_line()));
+        QVERIFY2(engine.can_sound() || engine.off_reason().contains("no audio output"), qPrintable(engine.status_line()));
     }
 
     void a_song_of_any_kind_is_named_with_its_reason_and_the_shipped_piece_plays() {
