@@ -337,8 +337,11 @@ SqliteProgressStore::OpenResult SqliteProgressStore::open_reader() {
         open_problem_ = reason_of(db.lastError());
         return OpenResult::unavailable;
     }
+    // The header was checked before; reading the schema finds a file damaged where
+    // SQLite looks first. (A full check would read every answer: seconds for a long
+    // history. Damage further in is found by the statement that meets it.)
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
         if (is_damage(q.lastError())) return OpenResult::damaged;
         if (is_busy(q.lastError())) {
             pause(QStringLiteral("Your progress history is in use by another copy of Clavenote, so your answers "
@@ -347,7 +350,7 @@ SqliteProgressStore::OpenResult SqliteProgressStore::open_reader() {
         open_problem_ = reason_of(q.lastError());
         return OpenResult::unavailable;
     }
-    if (!q.next() || q.value(0).toString() != QLatin1String("ok")) return OpenResult::damaged;
+    if (!q.next()) return OpenResult::damaged;
     q.finish();  // no statement may stay open while the journal mode changes
     QString problem;
     if (!create_or_migrate(&problem)) {
