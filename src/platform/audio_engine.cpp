@@ -69,8 +69,9 @@ QString find_soundfont_other_than(const QString& not_this) {
     const auto usable = [&](const QString& path) {
         return !path.isEmpty() && path != not_this && is_regular_file(path, soundfont_file_limit);
     };
+    // The environment's SoundFont stands for the system's: when it cannot be used there is no other.
     const QString env = QString::fromLocal8Bit(qgetenv("CLAVENOTE_SOUNDFONT"));
-    if (usable(env)) return env;
+    if (!env.isEmpty()) return env == not_this ? QString() : env;
     for (const char* candidate :
          {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
           "/usr/share/soundfonts/default.sf2", "/usr/share/soundfonts/FluidR3_GM.sf2",
@@ -244,7 +245,8 @@ void AudioEngine::make_synth() {
     ReadProblem soundfont_problem;
     if (!options_.soundfont.isEmpty() && !is_regular_file(soundfont, soundfont_file_limit, &soundfont_problem)) {
         soundfont = find_soundfont_other_than(options_.soundfont);
-        add_notice(QStringLiteral("The SoundFont %1 chosen under Options > Sound could not be used (%2); ")
+        if (soundfont.isEmpty()) soundfont = options_.soundfont;  // said below: it could not be loaded
+        else add_notice(QStringLiteral("The SoundFont %1 chosen under Options > Sound could not be used (%2); ")
                        .arg(options_.soundfont, soundfont_problem.reason) +
                    (soundfont.isEmpty() ? QStringLiteral("no other SoundFont was found.")
                                         : QStringLiteral("the default SoundFont %1 is used instead.").arg(soundfont)));
@@ -324,7 +326,8 @@ void AudioEngine::make_synth() {
     keep_fluid_library_open();
     fluid_synth_t* synth = fluid_->new_fluid_synth(settings);
     const auto load = [&](const QString& path) {
-        if (!synth) return int(FLUID_FAILED);
+        // Only a regular file is handed to the synthesizer: a FIFO would hold its start for ever.
+        if (!synth || !is_regular_file(path, soundfont_file_limit)) return int(FLUID_FAILED);
         const int loaded = fluid_->fluid_synth_sfload(synth, path.toLocal8Bit().constData(), 0);
         if (loaded == FLUID_FAILED) return loaded;
         if (fluid_->fluid_synth_program_select(synth, piano_holder, loaded, 0, 0) == FLUID_OK) return loaded;
@@ -334,7 +337,8 @@ void AudioEngine::make_synth() {
     int id = load(soundfont);
     if (id == FLUID_FAILED && soundfont == options_.soundfont) {
         // The chosen SoundFont is damaged or no SoundFont at all: the default one plays.
-        const QString fallback = find_soundfont_other_than(soundfont);
+        QString fallback = find_soundfont_other_than(soundfont);
+        if (!fallback.isEmpty() && !is_regular_file(fallback, soundfont_file_limit)) fallback.clear();
         add_notice(QStringLiteral("The SoundFont %1 chosen under Options > Sound could not be loaded; ").arg(soundfont) +
                    (fallback.isEmpty() ? QStringLiteral("no other SoundFont was found.")
                                        : QStringLiteral("the default SoundFont %1 is used instead.").arg(fallback)));

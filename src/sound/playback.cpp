@@ -96,7 +96,8 @@ QString song_file_path(const QString& base_name) {
     const QString own = existing_case(platform::user_folder() + QStringLiteral("songs/") + file);
     const QString shipped = sound_file_path(file);
     // Anything at the name (a link to a device, a FIFO, a folder) is looked at; nothing there is not.
-    if (!QFileInfo(own).isSymLink() && !QFileInfo::exists(own)) return shipped;
+    // A folder of that name is no recording: the shipped piece plays, as when nothing is there.
+    if ((!QFileInfo(own).isSymLink() && !QFileInfo::exists(own)) || QFileInfo(own).isDir()) return shipped;
     const QString reason = refused_song_reason(own);
     if (reason.isEmpty()) return own;
     // Told once a run for each file; the piece that comes with the program plays in its place.

@@ -168,7 +168,8 @@ private slots:
             QVERIFY2(notice.contains(path) && notice.contains(fallback), qPrintable(notice));
             QVERIFY(!platform::AudioEngine::soundfont_loads(path));
         }
-        // Through the environment: a FIFO there is passed over, never opened.
+        // Through the environment (which stands for the system's SoundFont): a FIFO
+        // there is never opened; the sound is off, saying why.
         test::UiFixture fx;
         const QString fifo = fx.home_file("env.sf2");
         make(Kind::fifo, fifo, 0);
@@ -176,8 +177,9 @@ private slots:
         {
             TimeLimit limit("CLAVENOTE_SOUNDFONT, FIFO", 20);
             platform::AudioEngine engine(platform::AudioEngine::Mode::offline);
-            QVERIFY(engine.wait_until_ready(15));
-            QVERIFY(engine.soundfont_in_use() != fifo);
+            QVERIFY(!engine.wait_until_ready(15));
+            QVERIFY(engine.finished_starting());
+            QVERIFY2(engine.off_reason().contains("env.sf2 could not be loaded"), qPrintable(engine.off_reason()));
         }
         qunsetenv("CLAVENOTE_SOUNDFONT");
     }
@@ -206,6 +208,11 @@ private slots:
             const QString own = fx.home_file("songs/march.mid");
             make(k, own, platform::sound_file_limit + 1);
             QCOMPARE(song_file_path("march"), shipped);
+            // A folder of the name is no recording at all: nothing to say.
+            if (k == Kind::folder) {
+                QVERIFY(fx.boxes.empty());
+                continue;
+            }
             QCOMPARE(fx.boxes.size(), size_t(1));
             const QString text = fx.boxes[0].text;
             QVERIFY2(text.contains(own) && text.contains(refusal(k)) && text.contains("plays in its place"),
