@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/audio_engine.h"
 
+#include "platform/files.h"
 #include "platform/fluid_library.h"
 
 #include <QFileInfo>
@@ -27,6 +28,8 @@ constexpr int piano_holder = midi_channels;
 // The desktop output: small periods (256 frames unless the user chose otherwise) so an
 // answer's sound follows the click at once.
 constexpr int periods = 2;
+// The longest wait for the sound's start when the engine ends.
+constexpr double engine_stop_wait_seconds = 3;
 
 // The outputs the program offers, best first.
 const char* const known_drivers[] = {"pulseaudio", "pipewire", "alsa", "jack"};
@@ -49,26 +52,38 @@ void quieten_alsa_if_loaded() {
     ::dlclose(alsa);
 }
 
+// Ends the engine in place at exit without waiting on a start that hangs.
+struct EngineHolder {
+    std::unique_ptr<AudioEngine> engine;
+    ~EngineHolder() { AudioEngine::retire(std::move(engine)); }
+};
+
 std::unique_ptr<AudioEngine>& installed_engine() {
-    static std::unique_ptr<AudioEngine> e;
-    return e;
+    static EngineHolder holder;
+    return holder.engine;
 }
 
 }  // namespace
 
-QString find_soundfont() {
-    const QByteArray env = qgetenv("CLAVENOTE_SOUNDFONT");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+QString find_soundfont_other_than(const QString& not_this) {
+    const auto usable = [&](const QString& path) {
+        return !path.isEmpty() && path != not_this && is_regular_file(path, soundfont_file_limit);
+    };
+    // The environment's SoundFont stands for the system's: when it cannot be used there is no other.
+    const QString env = QString::fromLocal8Bit(qgetenv("CLAVENOTE_SOUNDFONT"));
+    if (!env.isEmpty()) return env == not_this ? QString() : env;
     for (const char* candidate :
          {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
           "/usr/share/soundfonts/default.sf2", "/usr/share/soundfonts/FluidR3_GM.sf2",
           "/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf3/default-GM.sf3",
           "/usr/share/sounds/sf3/MuseScore_General.sf3"}) {
-        const QFileInfo f(QString::fromLatin1(candidate));
-        if (f.exists() && f.isReadable()) return f.canonicalFilePath();
+        const QString path = QFileInfo(QString::fromLatin1(candidate)).canonicalFilePath();
+        if (usable(path) && QFileInfo(path).isReadable()) return path;
     }
     return {};
 }
+
+QString find_soundfont() { return find_soundfont_other_than({}); }
 
 QStringList AudioEngine::available_drivers() {
     const auto fluid = open_fluid_library();
@@ -92,9 +107,12 @@ QString AudioEngine::driver_display_name(const QString& driver) {
 }
 
 bool AudioEngine::soundfont_loads(const QString& path, QString* why) {
-    const QFileInfo f(path);
-    if (!f.exists() || !f.isFile() || !f.isReadable()) {
-        if (why) *why = QStringLiteral("The file %1 cannot be read.").arg(path);
+    ReadProblem problem;
+    if (!is_regular_file(path, soundfont_file_limit, &problem) || !QFileInfo(path).isReadable()) {
+        if (why) {
+            *why = QStringLiteral("The file %1 cannot be read").arg(path);
+            *why += problem.reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + problem.reason + '.';
+        }
         return false;
     }
     QString no_library;
@@ -140,7 +158,34 @@ void AudioEngine::set_volume(int volume) {
     if (ready_ && synth_) fluid_->fluid_synth_set_gain(synth_, std::clamp(volume, 0, 100) / 100.0f);
 }
 
+QString AudioEngine::fallback_notice() const {
+    std::lock_guard lock(mutex_);
+    return fallback_notice_;
+}
+
+bool AudioEngine::wait_until_started(double timeout_seconds) {
+    if (!started_) return true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+    while (!finished_starting_ && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return finished_starting_;
+}
+
+void AudioEngine::retire(std::unique_ptr<AudioEngine> engine) {
+    if (!engine) return;
+    // A start that hangs (a SoundFont on a drive that stopped answering) is not
+    // waited for: the engine is let go with its thread, which ends with the process.
+    if (!engine->wait_until_started(engine_stop_wait_seconds)) {
+        std::fprintf(stderr, "Clavenote sound: the sound's start did not end; it is left behind.\n");
+        engine->starter_.detach();
+        (void)engine.release();
+        return;
+    }
+    engine.reset();
+}
+
 AudioEngine::~AudioEngine() {
+    // The start has ended here (retire() makes sure), so this join is at once.
     if (starter_.joinable()) starter_.join();
     if (driver_) fluid_->delete_fluid_audio_driver(driver_);
     if (synth_) fluid_->delete_fluid_synth(synth_);
@@ -188,7 +233,24 @@ void AudioEngine::make_synth() {
         problem_ = reason.left(1).toUpper() + reason.mid(1) + QLatin1Char('.');
         status_ = QStringLiteral("Clavenote sound: off: ") + reason + details + QLatin1Char('.');
     };
-    const QString soundfont = options_.soundfont.isEmpty() ? find_soundfont() : options_.soundfont;
+    // What of the options is not used, said once: the SoundFont, the output.
+    QStringList notices;
+    auto add_notice = [&](const QString& text) {
+        notices << text;
+        std::lock_guard lock(mutex_);
+        fallback_notice_ = notices.join(QLatin1Char(' '));
+    };
+    QString soundfont = options_.soundfont.isEmpty() ? find_soundfont() : options_.soundfont;
+    // A chosen SoundFont that is no regular file (a FIFO, a device) is never opened.
+    ReadProblem soundfont_problem;
+    if (!options_.soundfont.isEmpty() && !is_regular_file(soundfont, soundfont_file_limit, &soundfont_problem)) {
+        soundfont = find_soundfont_other_than(options_.soundfont);
+        if (soundfont.isEmpty()) soundfont = options_.soundfont;  // said below: it could not be loaded
+        else add_notice(QStringLiteral("The SoundFont %1 chosen under Options > Sound could not be used (%2); ")
+                       .arg(options_.soundfont, soundfont_problem.reason) +
+                   (soundfont.isEmpty() ? QStringLiteral("no other SoundFont was found.")
+                                        : QStringLiteral("the default SoundFont %1 is used instead.").arg(soundfont)));
+    }
     if (soundfont.isEmpty()) {
         set_off(QStringLiteral("no General MIDI SoundFont was found"),
                 QStringLiteral(" (install the package fluid-soundfont-gm, or name one in CLAVENOTE_SOUNDFONT)"));
@@ -226,8 +288,16 @@ void AudioEngine::make_synth() {
         // The chosen output, or the desktop's usual outputs, best first.
         const QByteArray chosen_driver = options_.driver.toLatin1();
         std::vector<const char*> candidates = {"pulseaudio", "pipewire", "", "alsa", "sdl2"};
-        if (!chosen_driver.isEmpty()) candidates = {chosen_driver.constData()};
+        // A chosen output comes first; when it is unknown or cannot be opened, the automatic choice.
+        if (!chosen_driver.isEmpty()) candidates.insert(candidates.begin(), chosen_driver.constData());
+        bool chosen_tried = chosen_driver.isEmpty();
         for (const char* name : candidates) {
+            if (!chosen_tried && name != chosen_driver.constData()) {
+                chosen_tried = true;
+                add_notice(QStringLiteral("The audio output \"%1\" chosen under Options > Sound could not be opened; "
+                                          "the automatic choice is used instead.")
+                               .arg(options_.driver));
+            }
             if (*name) fluid_->fluid_settings_setstr(settings, "audio.driver", name);
             driver_ = fluid_->new_fluid_audio_driver2(settings, &AudioEngine::audio_callback, this);
             if (driver_) {
@@ -244,12 +314,8 @@ void AudioEngine::make_synth() {
             // Nothing of the synthesizer's library is kept either; the sound dialog
             // opens it again when it starts the sound anew.
             fluid_.reset();
-            if (chosen_driver.isEmpty())
-                set_off(QStringLiteral("no audio output could be opened"),
-                        QStringLiteral(" (SoundFont %1 not loaded)").arg(soundfont));
-            else
-                set_off(QStringLiteral("the audio output %1 could not be opened").arg(driver_display_name(options_.driver)),
-                        QStringLiteral(" (SoundFont %1 not loaded)").arg(soundfont));
+            set_off(QStringLiteral("no audio output could be opened"),
+                    QStringLiteral(" (SoundFont %1 not loaded)").arg(soundfont));
             return;
         }
     }
@@ -259,8 +325,29 @@ void AudioEngine::make_synth() {
     // the keyboard's channel; sequences select what they need when they start.
     keep_fluid_library_open();
     fluid_synth_t* synth = fluid_->new_fluid_synth(settings);
-    const int id = synth ? fluid_->fluid_synth_sfload(synth, soundfont.toLocal8Bit().constData(), 0) : FLUID_FAILED;
-    if (id == FLUID_FAILED || fluid_->fluid_synth_program_select(synth, piano_holder, id, 0, 0) != FLUID_OK) {
+    const auto load = [&](const QString& path) {
+        // Only a regular file is handed to the synthesizer: a FIFO would hold its start for ever.
+        if (!synth || !is_regular_file(path, soundfont_file_limit)) return int(FLUID_FAILED);
+        const int loaded = fluid_->fluid_synth_sfload(synth, path.toLocal8Bit().constData(), 0);
+        if (loaded == FLUID_FAILED) return loaded;
+        if (fluid_->fluid_synth_program_select(synth, piano_holder, loaded, 0, 0) == FLUID_OK) return loaded;
+        fluid_->fluid_synth_sfunload(synth, loaded, 0);
+        return int(FLUID_FAILED);
+    };
+    int id = load(soundfont);
+    if (id == FLUID_FAILED && soundfont == options_.soundfont) {
+        // The chosen SoundFont is damaged or no SoundFont at all: the default one plays.
+        QString fallback = find_soundfont_other_than(soundfont);
+        if (!fallback.isEmpty() && !is_regular_file(fallback, soundfont_file_limit)) fallback.clear();
+        add_notice(QStringLiteral("The SoundFont %1 chosen under Options > Sound could not be loaded; ").arg(soundfont) +
+                   (fallback.isEmpty() ? QStringLiteral("no other SoundFont was found.")
+                                       : QStringLiteral("the default SoundFont %1 is used instead.").arg(fallback)));
+        if (!fallback.isEmpty()) {
+            soundfont = fallback;
+            id = load(soundfont);
+        }
+    }
+    if (id == FLUID_FAILED) {
         if (driver_) fluid_->delete_fluid_audio_driver(driver_);
         driver_ = nullptr;
         if (synth) fluid_->delete_fluid_synth(synth);
@@ -485,7 +572,7 @@ AudioEngine& audio_engine() {
 
 void set_audio_engine(std::unique_ptr<AudioEngine> engine) {
     // The old engine closes its output before the new one is in place.
-    installed_engine().reset();
+    AudioEngine::retire(std::move(installed_engine()));
     installed_engine() = std::move(engine);
 }
 

@@ -58,6 +58,17 @@ public:
     QString problem() const;
     // The same in a few words ("no audio output could be opened"), for the lessons' notice.
     QString off_reason() const;
+    // What of the sound options was not used and what plays instead, in one or two
+    // sentences ("The SoundFont ... could not be loaded: ... The default SoundFont
+    // ... is used instead."); empty when everything chosen is used.
+    QString fallback_notice() const;
+    // Waits at most `timeout_seconds` for the background start to end; true when
+    // it has. An engine whose start has not ended is never waited for without end:
+    // retire() lets it go instead.
+    bool wait_until_started(double timeout_seconds);
+    // Ends an engine: closes it when its start has ended within a short wait, and
+    // otherwise leaves its start thread to end with the process (nothing is freed).
+    static void retire(std::unique_ptr<AudioEngine> engine);
     const SoundOptions& options() const { return options_; }
     Mode mode() const { return mode_; }
     // The SoundFont and output in use (empty until ready).
@@ -119,6 +130,7 @@ private:
     double output_latency_ = 0;
     QString status_;
     QString off_reason_;
+    QString fallback_notice_;
 
     // Open from the synthesizer's making until the engine ends (or until no output opens).
     std::shared_ptr<const FluidLibrary> fluid_;
@@ -153,7 +165,10 @@ void set_audio_engine(std::unique_ptr<AudioEngine> engine);
 bool has_audio_engine();
 
 // The SoundFont to use when none is chosen: CLAVENOTE_SOUNDFONT, else the system's default General
-// MIDI SoundFont, else a few well-known files. Empty when none is found.
+// MIDI SoundFont, else a few well-known files. Empty when none is found. Only regular files
+// within the SoundFont size cap count.
 QString find_soundfont();
+// The same, skipping `not_this` (a SoundFont that just failed to load).
+QString find_soundfont_other_than(const QString& not_this);
 
 }  // namespace cn::platform

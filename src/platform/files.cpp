@@ -108,6 +108,83 @@ void make_midi_folder() {
     QDir().mkpath(midi_temp_folder());
 }
 
+bool is_regular_file(const QString& path, qint64 limit, ReadProblem* problem) {
+    ReadProblem scratch;
+    ReadProblem& p = problem ? *problem : scratch;
+    p = ReadProblem{};
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    // Looked at before opening: a device is never opened at all.
+    if (::stat(name.constData(), &st) != 0) {
+        p.missing = errno == ENOENT;
+        p.reason = system_reason(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        p.reason = QStringLiteral("it is not a regular file");
+        return false;
+    }
+    // Opened as well, without waiting, in case it was swapped since it was looked at.
+    Descriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
+        p.missing = errno == ENOENT;
+        p.reason = system_reason(errno);
+        return false;
+    }
+    if (::fstat(fd.get(), &st) != 0) {
+        p.reason = system_reason(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        p.reason = QStringLiteral("it is not a regular file");
+        return false;
+    }
+    if (st.st_size > limit) {
+        p.reason = QStringLiteral("it is larger than %1 bytes").arg(limit);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The probe's answer, once a run (per user folder, for tests that change it).
+struct WritableProbe {
+    QString folder;
+    bool writable = true;
+    QString reason;
+};
+
+WritableProbe probe_user_folder() {
+    WritableProbe probe;
+    probe.folder = user_folder();
+    QByteArray name = QFile::encodeName(probe.folder) + ".clavenote-probe.XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        probe.writable = false;
+        probe.reason = system_reason(errno);
+        return probe;
+    }
+    ::close(fd);
+    ::unlink(name.constData());
+    return probe;
+}
+
+}  // namespace
+
+bool user_folder_writable(QString* reason) {
+    static WritableProbe probe{QStringLiteral("\n"), true, {}};
+    if (probe.folder != user_folder()) probe = probe_user_folder();
+    if (reason) *reason = probe.reason;
+    return probe.writable;
+}
+
+bool user_folder_writable_now(QString* reason) {
+    const WritableProbe probe = probe_user_folder();
+    if (reason) *reason = probe.reason;
+    return probe.writable;
+}
+
 std::optional<QByteArray> read_file(const QString& path, qint64 limit, ReadProblem* problem) {
     ReadProblem scratch;
     ReadProblem& p = problem ? *problem : scratch;

@@ -30,6 +30,9 @@ inline constexpr qint64 help_file_limit = 8 << 20;       // help pages, their pi
 inline constexpr qint64 picture_file_limit = 32 << 20;
 inline constexpr qint64 sound_file_limit = 32 << 20;     // MIDI and WAV files
 inline constexpr qint64 default_file_limit = 64 << 20;
+inline constexpr qint64 options_file_limit = 1 << 20;    // "clavenote.ini", "progress.ini"
+inline constexpr qint64 soundfont_file_limit = qint64(4) << 30;
+inline constexpr qint64 history_file_limit = qint64(4) << 30;  // "progress.sqlite"
 
 // What went wrong when a file could not be read.
 struct ReadProblem {
@@ -42,6 +45,19 @@ struct ReadProblem {
 // FIFO, a device or a folder is refused at once, so reading never hangs.
 std::optional<QByteArray> read_file(const QString& path, qint64 limit = default_file_limit,
                                     ReadProblem* problem = nullptr);
+
+// Whether the path names a regular file of at most `limit` bytes (links are
+// followed to it), found out without reading it and without blocking: a FIFO, a
+// device or a folder is refused at once. A missing file is refused with
+// problem->missing set.
+bool is_regular_file(const QString& path, qint64 limit, ReadProblem* problem = nullptr);
+
+// Whether the user folder can be written, found out once by making and removing
+// a small file in it; false with the system's reason ("Read-only file system").
+// When it cannot, the user is told once at start and nothing is saved in this run.
+bool user_folder_writable(QString* reason = nullptr);
+// Looks again (after a save failed at exit: was the folder writable after all?).
+bool user_folder_writable_now(QString* reason = nullptr);
 
 // Writes through a temporary file "<name>.XXXXXX" in the same folder: every write
 // is checked, the bytes on disk are compared with the bytes meant and synced, and

@@ -16,7 +16,8 @@ struct FluidLibrary {
 #define CN_FLUID_FUNCTIONS(X)                                                                        \
     X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setint) X(fluid_settings_setnum) \
     X(fluid_settings_setstr) X(fluid_settings_dupstr) X(fluid_settings_foreach_option)               \
-    X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_program_select)     \
+    X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_sfunload)          \
+    X(fluid_synth_program_select)                                                                  \
     X(fluid_synth_unset_program) X(fluid_synth_program_change) X(fluid_synth_noteon)                 \
     X(fluid_synth_noteoff) X(fluid_synth_cc) X(fluid_synth_pitch_bend) X(fluid_synth_key_pressure)   \
     X(fluid_synth_channel_pressure) X(fluid_synth_all_sounds_off) X(fluid_synth_set_gain)            \

@@ -50,8 +50,17 @@ QTextBlock block_with_anchor(const QTextDocument& doc, const QString& anchor) {
     return {};
 }
 
+// A resource that is not there: empty, of the kind asked for. An invalid answer
+// would send Qt to open the file itself, FIFOs and devices included.
+QVariant no_resource(int type) {
+    if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
+        return QVariant(QString(QLatin1String("")));
+    return QVariant(QByteArray(""));
+}
+
 // The page browser loads pages, pictures and style sheets from the help folder
-// only: "file:///..." or "../../" in a page reaches nothing outside it.
+// only: "file:///..." or "../../" in a page reaches nothing outside it, and only
+// regular files within the help files' size cap are read.
 class HelpBrowser : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
@@ -62,13 +71,20 @@ public:
             url = base.resolved(name);
         }
         const QString file = help_page_path(url);
-        if (file.isEmpty()) return {};
+        if (file.isEmpty()) return no_resource(type);
         const auto bytes = read_file(file, help_file_limit);
-        if (!bytes) return {};
+        if (!bytes) return no_resource(type);
         if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
             return QString::fromUtf8(*bytes);
         return *bytes;
     }
+};
+
+// A page read for its words only (the terms list, the search): it loads nothing
+// that the page references.
+class WordsOnlyPage : public QTextDocument {
+public:
+    QVariant loadResource(int type, const QUrl&) override { return no_resource(type); }
 };
 
 // Links handed to the desktop: web pages, and mail addresses without anything
@@ -201,7 +217,7 @@ void HelpViewer::update_buttons() {
 void HelpViewer::load_terms() {
     // The glossary page lists each term as a definition term with an anchor
     // "t-..." in front of the name; the list is read from the page as shown.
-    QTextDocument doc;
+    WordsOnlyPage doc;
     doc.setHtml(read_page(help_folder() + start_page(Book::terms)));
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -280,7 +296,7 @@ bool HelpViewer::find_in_pages(const QString& text) {
         pages.removeAll(start_page(book_));
         pages.prepend(start_page(book_));
         for (const QString& page : pages) {
-            QTextDocument other;
+            WordsOnlyPage other;
             other.setHtml(read_page(help_folder() + page));
             if (other.find(text).isNull()) continue;
             show_page(page);
@@ -314,7 +330,7 @@ void open_book(HelpViewer::Book book) {
         return;
     }
     const QString page = HelpViewer::help_folder() + HelpViewer::start_page(book);
-    if (!QFileInfo::exists(page)) {
+    if (!is_regular_file(page, help_file_limit)) {
         message_box(QStringLiteral("The help file could not be found at\n%1").arg(page), Buttons::ok,
                     Icon::exclamation);
         return;

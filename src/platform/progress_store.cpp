@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/plugins.h"
+#include "platform/user_options.h"
 
 namespace cn::platform {
 
@@ -98,7 +99,10 @@ ProgressStore& progress_store() {
         }
         const QString path = user_folder() + QStringLiteral("progress.sqlite");
         QString why;
-        if (const ProgressPlugin* plugin = progress_plugin(&why)) {
+        if (!user_folder_writable(&why)) {
+            // The user was told at start that nothing is saved in this run.
+            store = std::make_unique<UnrecordedHistory>(path, why);
+        } else if (const ProgressPlugin* plugin = progress_plugin(&why)) {
             store = plugin->open_store(path, retry_ms);
         } else {
             store = std::make_unique<UnrecordedHistory>(path, why);
@@ -122,8 +126,7 @@ QString options_file() { return user_folder() + QStringLiteral("progress.ini"); 
 bool practise_weak_notes() {
     const QString file_name = options_file();
     if (file_name != weak_notes_file) {
-        QSettings file(file_name, QSettings::IniFormat);
-        weak_notes_option = file.value(QStringLiteral("practise_weak_notes"), false).toBool();
+        weak_notes_option = open_ini_file(file_name)->value(QStringLiteral("practise_weak_notes"), false).toBool();
         weak_notes_file = file_name;
     }
     return weak_notes_option;
@@ -132,8 +135,7 @@ bool practise_weak_notes() {
 void set_practise_weak_notes(bool on) {
     weak_notes_file = options_file();
     weak_notes_option = on;
-    QSettings file(weak_notes_file, QSettings::IniFormat);
-    file.setValue(QStringLiteral("practise_weak_notes"), on);
+    open_ini_file(weak_notes_file)->setValue(QStringLiteral("practise_weak_notes"), on);
 }
 
 void question_shown() { question_mark = clock_seconds(); }

@@ -9,9 +9,27 @@ namespace cn::platform {
 
 QString user_options_path() { return user_folder() + QStringLiteral("clavenote.ini"); }
 
-std::unique_ptr<QSettings> user_options() {
-    return std::make_unique<QSettings>(user_options_path(), QSettings::IniFormat);
+std::unique_ptr<QSettings> open_ini_file(const QString& path, QString* problem) {
+    ReadProblem p;
+    if (is_regular_file(path, options_file_limit, &p) || p.missing) {
+        if (problem) problem->clear();
+        return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    }
+    if (problem) *problem = p.reason;
+    // A name below a file that is not a folder: it can be neither read nor made, at once.
+    return std::make_unique<QSettings>(QStringLiteral("/dev/null/refused.ini"), QSettings::IniFormat);
 }
+
+std::unique_ptr<QSettings> user_options() { return open_ini_file(user_options_path()); }
+
+namespace {
+// "." or ": it is not a regular file." for the messages about saving.
+QString reason_suffix() {
+    QString problem;
+    open_ini_file(user_options_path(), &problem);
+    return problem.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + problem + QLatin1Char('.');
+}
+}  // namespace
 
 QVariant user_option(const QString& key, const QVariant& fallback) {
     return user_options()->value(key, fallback);
@@ -23,7 +41,7 @@ bool set_user_option(const QString& key, const QVariant& value, QString* error) 
     s->sync();
     if (s->status() != QSettings::NoError) {
         if (error)
-            *error = QStringLiteral("The options file %1 could not be written.").arg(user_options_path());
+            *error = QStringLiteral("The options file %1 could not be written").arg(user_options_path()) + reason_suffix();
         return false;
     }
     return true;
@@ -52,7 +70,7 @@ bool save_sound_options(const SoundOptions& o, QString* error) {
     s->sync();
     if (s->status() != QSettings::NoError) {
         if (error)
-            *error = QStringLiteral("The sound options could not be saved in %1.").arg(user_options_path());
+            *error = QStringLiteral("The sound options could not be saved in %1").arg(user_options_path()) + reason_suffix();
         return false;
     }
     return true;

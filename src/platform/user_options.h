@@ -17,6 +17,11 @@ namespace cn::platform {
 QString user_options_path();
 // The options file, opened afresh (so a test's user folder is honoured).
 std::unique_ptr<QSettings> user_options();
+// An INI file of ours at path. Only a regular file within its size cap is read:
+// anything else (a FIFO, a link to a device, a folder, a huge file) reads as
+// empty and cannot be written, so nothing ever waits on it; *problem then says
+// why in plain language.
+std::unique_ptr<QSettings> open_ini_file(const QString& path, QString* problem = nullptr);
 // A value by its key ("sound/soundfont"), or `fallback` when it is not set.
 QVariant user_option(const QString& key, const QVariant& fallback = {});
 // Stores a value at once. False (with a plain-language reason) when the file cannot be written.

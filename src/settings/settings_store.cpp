@@ -101,11 +101,19 @@ void load_settings() {
                 Buttons::ok, Icon::exclamation);
 }
 
+namespace {
+// The user folder could not be written at start (the user was told then) and
+// still cannot: a failed save says nothing more. Had it become writable, the
+// failure is a new one and is told.
+bool nothing_saved_this_run() { return !user_folder_writable() && !user_folder_writable_now(); }
+}  // namespace
+
 bool save_settings() {
     if (keep_settings_file_as_it_is) return false;  // the user was told at start
     const std::string bytes = format_settings(app_settings());
     QString error;
     if (write_file_atomically(settings_file_path(), QByteArray::fromStdString(bytes), &error)) return true;
+    if (nothing_saved_this_run()) return false;
     message_box(QStringLiteral("Your settings and scores could not be saved to\n%1\n\n%2.\n\n"
                                "The settings file as it was before is kept.")
                     .arg(settings_file_path(), error),
@@ -138,6 +146,7 @@ bool save_session_record() {
     QString error;
     const std::string out = format_session_file(record, previous);
     if (write_file_atomically(session_file_path(), QByteArray::fromStdString(out), &error)) return true;
+    if (nothing_saved_this_run()) return false;
     message_box(QStringLiteral("The session record could not be saved to\n%1\n\n%2.\n\n"
                                "The session record as it was before is kept.")
                     .arg(session_file_path(), error),

@@ -12,6 +12,7 @@
 #include <QSvgRenderer>
 #include <algorithm>
 
+#include "platform/files.h"
 #include "platform/labels.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
@@ -62,8 +63,9 @@ QPixmap picture_in_box(const QString& name, int box_twips) {
     const QSize box(px(box_twips), px(box_twips));
     QSize size = box;
     const QString path = picture_path(name);
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
-        const QSvgRenderer renderer(path);
+    const auto bytes = path.isEmpty() ? std::nullopt : platform::read_file(path, platform::picture_file_limit);
+    if (bytes) {
+        const QSvgRenderer renderer(*bytes);
         if (renderer.isValid() && !renderer.defaultSize().isEmpty())
             size = renderer.defaultSize().scaled(box, Qt::KeepAspectRatio);
     }

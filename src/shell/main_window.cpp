@@ -213,7 +213,9 @@ void MainWindow::update_sound_line() {
         return;
     }
     sound_poll_.stop();
-    const QString problem = engine.problem();
+    // No sound, or sound with something of the options not used: one line says it.
+    QString problem = engine.problem();
+    if (problem.isEmpty()) problem = engine.fallback_notice();
     if (problem.isEmpty()) {
         sound_line_->hide();
         return;
@@ -311,6 +313,17 @@ void MainWindow::load() {
     make_midi_folder();
     // Temporary files of saves that a crash or a kill cut short.
     remove_stale_temporary_files();
+    // A user folder that cannot be written is said once, here, with its true reason;
+    // nothing else in this run asks about saving.
+    QString read_only_reason;
+    if (!user_folder_writable(&read_only_reason)) {
+        show_normal_pointer();
+        message_box(QStringLiteral("Your user folder\n%1\ncannot be written (%2), so nothing will be saved in this "
+                                   "run: not your settings and scores, the session record or your progress history, "
+                                   "and some notes of the lessons will not sound.\n\nThe lessons go on as usual.")
+                        .arg(user_folder(), read_only_reason),
+                    Buttons::ok, Icon::exclamation);
+    }
 
     // This run's values.
     SessionState& s = session();

@@ -22,7 +22,8 @@ bool told_about_failure = false;
 // The lessons sound their notes from these files: when one cannot be written the
 // user hears nothing, so they are told why, once a run.
 bool check(bool written, const std::string& error) {
-    if (written || told_about_failure) return written;
+    // A user folder that cannot be written was told at start.
+    if (written || told_about_failure || !platform::user_folder_writable()) return written;
     told_about_failure = true;
     platform::message_box(QStringLiteral("The sound files of the lessons could not be written to\n%1\n\n%2.\n\n"
                                          "The lessons go on, but some notes will not sound.")

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <memory>
 
+#include "core/midi_sequence.h"
 #include "platform/audio_engine.h"
 #include "platform/files.h"
 #include "platform/media_device.h"
@@ -68,11 +69,50 @@ QString sound_file_path(const QString& name) {
     return existing_case(platform::program_folder() + relative);
 }
 
+namespace {
+
+// Why a piece of the user's songs folder cannot be played ("it is empty"), or
+// nothing when it can. The file is read as the player reads it: only a regular
+// file within the sound files' cap.
+QString refused_song_reason(const QString& path) {
+    platform::ReadProblem problem;
+    const auto bytes = platform::read_file(path, platform::sound_file_limit, &problem);
+    if (!bytes) return problem.reason;
+    if (bytes->isEmpty()) return QStringLiteral("it is empty");
+    MidiSequence sequence;
+    std::string reason;
+    if (!parse_midi_file(std::string_view(bytes->constData(), std::size_t(bytes->size())), sequence, &reason)) {
+        const QString text = QString::fromStdString(reason);
+        // "longer than 15 minutes; ..." reads as "it is longer than 15 minutes; ..."
+        return text.startsWith(QLatin1String("longer")) ? QStringLiteral("it is ") + text : text;
+    }
+    return {};
+}
+
+}  // namespace
+
 QString song_file_path(const QString& base_name) {
     const QString file = base_name + QStringLiteral(".mid");
     const QString own = existing_case(platform::user_folder() + QStringLiteral("songs/") + file);
-    if (QFileInfo(own).isFile()) return own;
-    return sound_file_path(file);
+    const QString shipped = sound_file_path(file);
+    // Anything at the name (a link to a device, a FIFO, a folder) is looked at; nothing there is not.
+    // A folder of that name is no recording: the shipped piece plays, as when nothing is there.
+    if ((!QFileInfo(own).isSymLink() && !QFileInfo::exists(own)) || QFileInfo(own).isDir()) return shipped;
+    const QString reason = refused_song_reason(own);
+    if (reason.isEmpty()) return own;
+    // Told once a run for each file; the piece that comes with the program plays in its place.
+    static QSet<QString> told;
+    if (!told.contains(own)) {
+        told.insert(own);
+        const bool have_shipped = platform::is_regular_file(shipped, platform::sound_file_limit);
+        platform::message_box(QStringLiteral("The piece\n%1\nin your songs folder cannot be played: %2.%3")
+                                  .arg(own, reason,
+                                       have_shipped ? QStringLiteral("\n\nThe piece that comes with Clavenote "
+                                                                     "plays in its place.")
+                                                    : QString()),
+                              platform::Buttons::ok, platform::Icon::exclamation);
+    }
+    return shipped;
 }
 
 void stop_music() {

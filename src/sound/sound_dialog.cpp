@@ -173,6 +173,7 @@ void SoundDialog::show_status() {
     AudioEngine& e = platform::audio_engine();
     if (!e.finished_starting()) status_->setText(QStringLiteral("Starting the sound..."));
     else if (!e.problem().isEmpty()) status_->setText(e.problem());
+    else if (!e.fallback_notice().isEmpty()) status_->setText(e.fallback_notice());
     else
         status_->setText(QStringLiteral("Sound on: %1 through %2")
                              .arg(QFileInfo(e.soundfont_in_use()).fileName(),

@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sched.h>
+#include <sys/mount.h>
 
 #include "core/weak_notes.h"
 #include "lessons/sight_read.h"
@@ -77,6 +79,21 @@ AnswerRecord note_answer(const char* clef, int key, bool correct, int ms = 1000)
     r.correct = correct;
     r.response_ms = ms;
     return r;
+}
+
+QByteArray bytes_of(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A small tmpfs of the test's own at folder (in a mount namespace of its own);
+// false where mounting is not allowed.
+bool mount_small_disk(const QString& folder) {
+    static bool own_namespace = ::unshare(CLONE_NEWNS) == 0 &&
+                                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (!own_namespace) return false;
+    QDir().mkpath(folder);
+    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=512k,mode=700") == 0;
 }
 
 QColor pixel_at(platform::Canvas& c, QPointF p) {
@@ -236,6 +253,7 @@ private slots:
             QVERIFY(f.exec("PRAGMA user_version = 9"));
         }
         QVERIFY(notices.isEmpty());
+        const QByteArray newer = bytes_of(path);
         // A file from a newer program is neither changed nor written to.
         {
             SqliteProgressStore store(path);
@@ -245,9 +263,124 @@ private slots:
             store.record(note_answer("Bass", 20, false));
             store.flush();
         }
+        QCOMPARE(bytes_of(path), newer);
+        QVERIFY2(notices[0].contains("newer"), qPrintable(notices[0]));
         RawFile f(path);
         QCOMPARE(f.value("PRAGMA user_version").toInt(), 9);
         QCOMPARE(f.value("SELECT COUNT(*) FROM answers").toInt(), 4);
+    }
+
+    void another_programs_file_is_left_byte_for_byte_and_a_history_kept_beside_it() {
+        struct Case {
+            const char* name;
+            const char* setup;
+        };
+        const Case cases[] = {
+            {"with its own application id", "PRAGMA application_id = 1234"},
+            {"without an id, with tables of its own", "PRAGMA user_version = 2"},
+        };
+        for (const Case& c : cases) {
+            qInfo() << "case" << c.name;
+            test::UiFixture fx;
+            notices.clear();
+            const QString path = fx.home_file("progress.sqlite");
+            {
+                RawFile f(path);
+                QVERIFY(f.exec("CREATE TABLE recipes (id INTEGER PRIMARY KEY, name TEXT)"));
+                QVERIFY(f.exec("CREATE TABLE answers (question TEXT)"));
+                QVERIFY(f.exec("INSERT INTO recipes (name) VALUES ('bread')"));
+                QVERIFY(f.exec(c.setup));
+            }
+            const QByteArray theirs = bytes_of(path);
+            for (int run = 0; run < 2; ++run) {
+                SqliteProgressStore store(path);
+                QCoreApplication::processEvents();
+                QVERIFY(store.recording());
+                QCOMPARE(store.path(), fx.home_file("progress-2.sqlite"));
+                store.record(note_answer("Treble", 40, true));
+                store.flush();
+                QCOMPARE(int(store.answers().size()), run + 1);
+            }
+            QCOMPARE(bytes_of(path), theirs);
+            for (const char* suffix : {"-wal", "-shm", "-journal"}) QVERIFY(!QFileInfo::exists(path + suffix));
+            // Said once, when the new history was made.
+            QCOMPARE(notices.size(), 1);
+            QVERIFY2(notices[0].contains("\"progress.sqlite\"") && notices[0].contains("progress-2.sqlite") &&
+                         notices[0].contains("left as it is"),
+                     qPrintable(notices[0]));
+        }
+    }
+
+    void a_history_that_is_a_link_is_refused_without_writing_beside_its_target() {
+        test::UiFixture fx;
+        const QString outside = fx.home_file("elsewhere/history.sqlite");
+        QDir().mkpath(fx.home_file("elsewhere"));
+        {
+            SqliteProgressStore theirs(outside);
+            theirs.record(note_answer("Bass", 20, true));
+            theirs.flush();
+        }
+        const QByteArray before = bytes_of(outside);
+        const QStringList listing = QDir(fx.home_file("elsewhere")).entryList(QDir::Files);
+        const QString path = fx.home_file("progress.sqlite");
+        QVERIFY(QFile::link(outside, path));
+        {
+            SqliteProgressStore store(path);
+            QCoreApplication::processEvents();
+            QVERIFY(store.recording());
+            store.record(note_answer("Treble", 40, true));
+            store.flush();
+            QCOMPARE(int(store.answers().size()), 1);
+        }
+        QCOMPARE(bytes_of(outside), before);
+        QCOMPARE(QDir(fx.home_file("elsewhere")).entryList(QDir::Files), listing);
+        QCOMPARE(QFileInfo(path + ".damaged").symLinkTarget(), outside);
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices[0].contains("it is a link"), qPrintable(notices[0]));
+    }
+
+    void recording_resumes_by_itself_once_a_full_disk_has_room_again() {
+        test::UiFixture fx;
+        const QString disk = fx.home_file("disk");
+        if (!mount_small_disk(disk)) QSKIP("a tmpfs cannot be mounted here (needs root); the resume is not tested");
+        struct Unmount {
+            QString folder;
+            ~Unmount() { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); }
+        } unmount{disk};
+        const QString path = disk + "/progress.sqlite";
+        SqliteProgressStore store(path, 300, 200);
+        for (int i = 0; i < 5; ++i) store.record(note_answer("Treble", 40, true));
+        store.flush();
+        QCOMPARE(int(store.answers().size()), 5);
+
+        // Full: the answers wait in memory; one message says why.
+        QFile filler(disk + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("x", 1) == 1) {
+        }
+        filler.close();
+        int given = 5;
+        for (int i = 0; i < 200 && store.recording(); ++i, ++given) {
+            store.record(note_answer("Bass", 20 + i % 10, i % 2 == 0));
+            if (i % 8 == 7) store.flush();
+        }
+        QVERIFY(!store.recording());
+        QCoreApplication::processEvents();
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices[0].contains("the disk is full") && notices[0].contains("kept"), qPrintable(notices[0]));
+        for (int i = 0; i < 10; ++i, ++given) store.record(note_answer("Bass", 30, true));
+
+        // Room again: recording resumes on its own and every answer is kept.
+        QVERIFY(QFile::remove(disk + "/filler"));
+        QTRY_VERIFY_WITH_TIMEOUT(store.recording(), 10000);
+        for (int i = 0; i < 10; ++i, ++given) store.record(note_answer("Treble", 44, false));
+        store.flush();
+        QCOMPARE(int(store.answers().size()), given);
+        QTRY_COMPARE(notices.size(), 2);
+        QVERIFY2(notices[1].contains("resumed"), qPrintable(notices[1]));
     }
 
     void history_held_by_another_program_pauses_recording_once() {

@@ -34,6 +34,7 @@
 #include "platform/help_viewer.h"
 #include "platform/media_device.h"
 #include "platform/printer.h"
+#include "platform/progress_store.h"
 #include "platform/single_instance.h"
 #include "printing/printing.h"
 #include "settings/settings_store.h"
@@ -504,6 +505,38 @@ private slots:
         QVERIFY(!far.ask_running_copy_to_come_forward());
     }
 
+    void a_read_only_user_folder_is_told_once_with_its_true_reason() {
+        test::UiFixture fx;
+        const QString folder = fx.home.path() + "/read-only";
+        if (!mount_full_disk(folder)) QSKIP("a tmpfs cannot be mounted here (needs root); not tested");
+        QVERIFY(::mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+        qputenv("CLAVENOTE_HOME", folder.toLocal8Bit());
+        platform::set_progress_store(nullptr);
+        {
+            auto w = started_main_window();
+            QCoreApplication::processEvents();
+            QCOMPARE(fx.boxes.size(), size_t(1));
+            const QString text = fx.boxes[0].text;
+            QVERIFY2(text.contains(folder) && text.contains("Read-only file system") &&
+                         text.contains("nothing will be saved in this run"),
+                     qPrintable(text));
+            // The first answer, then the saves at exit: nothing more is said.
+            SightReadWindow lesson("Treble ");
+            lesson.open_in_main_window();
+            lesson.answer(lesson.note().name[0] - 'A');
+            platform::progress_store().flush();
+            QCoreApplication::processEvents();
+            QVERIFY(!save_settings());
+            QVERIFY(!save_session_record());
+            QCoreApplication::processEvents();
+            for (const auto& b : fx.boxes) qInfo() << "box:" << b.text;
+            QCOMPARE(fx.boxes.size(), size_t(1));
+            lesson.hide();
+        }
+        platform::set_progress_store(nullptr);
+        QVERIFY(::umount2(QFile::encodeName(folder).constData(), MNT_DETACH) == 0);
+    }
+
     void generated_midi_files_are_never_written_through_links() {
         test::UiFixture fx;
         platform::make_midi_folder();
@@ -574,7 +607,10 @@ private slots:
                                   Resource{"file:///etc/hostname", false}, Resource{"../help/../../README.md", false}}) {
             TRACE_CASE(r.name);
             for (int type : {QTextDocument::ImageResource, QTextDocument::StyleSheetResource}) {
-                QCOMPARE(page->loadResource(type, QUrl(r.name)).isValid(), r.loaded);
+                // Refused: empty, never invalid (that would send Qt to open the file itself).
+                const QVariant v = page->loadResource(type, QUrl(r.name));
+                QVERIFY(v.isValid());
+                QCOMPARE(!v.toByteArray().isEmpty(), r.loaded);
             }
         }
 

@@ -208,10 +208,13 @@ private slots:
             QString problem;  // empty: no line
         };
         const Case cases[] = {
+            // The default SoundFont plays in place of the chosen one; the line says so.
             {"damaged SoundFont", AudioEngine::Mode::offline, "/nonexistent/broken.sf2", "",
-             "The SoundFont broken.sf2 could not be loaded. To fix it, open Options > Sound."},
+             "The SoundFont /nonexistent/broken.sf2 chosen under Options > Sound could not be used (No such file or "
+             "directory); the default SoundFont "},
+            // The automatic choice is tried after the chosen output; here there is none.
             {"output not there", AudioEngine::Mode::device, "", "jack",
-             "The audio output JACK could not be opened. To fix it, open Options > Sound."},
+             "No audio output could be opened. To fix it, open Options > Sound."},
             {"sound works", AudioEngine::Mode::offline, "", "", ""},
         };
         for (const Case& c : cases) {
@@ -225,7 +228,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(platform::audio_engine().finished_starting(), 30000);
             QTRY_COMPARE(w.sound_line()->isVisibleTo(w.start_screen()), !c.problem.isEmpty());
             if (!c.problem.isEmpty()) {
-                QCOMPARE(w.sound_line()->text(), c.problem);
+                QVERIFY2(w.sound_line()->text().startsWith(c.problem) &&
+                             w.sound_line()->text().endsWith("To fix it, open Options > Sound."),
+                         qPrintable(w.sound_line()->text()));
                 // Below the piano picture, inside the screen.
                 QVERIFY2(w.sound_line()->y() > w.piano_picture()->geometry().bottom(), c.name);
             }
@@ -243,7 +248,9 @@ private slots:
         qunsetenv("PULSE_SERVER");
         QVERIFY(!platform::audio_engine().can_sound());
         QCOMPARE(platform::audio_engine().soundfont_in_use(), QString());
-        QCOMPARE(platform::audio_engine().problem(), QString("The audio output PulseAudio could not be opened."));
+        // PulseAudio first, then the automatic choice: nothing opens here.
+        QCOMPARE(platform::audio_engine().problem(), QString("No audio output could be opened."));
+        QVERIFY(platform::audio_engine().fallback_notice().contains("\"pulseaudio\""));
         QVERIFY2(platform::audio_engine().status_line().contains("not loaded"),
                  qPrintable(platform::audio_engine().status_line()));
         // Nor is the synthesizer's library kept in memory.
