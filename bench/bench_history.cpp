@@ -14,7 +14,7 @@
 #include "platform/clock.h"
 #include "progress/progress_window.h"
 #include "progress/sqlite_progress_store.h"
-#include "shell/globals.h"
+#include "state/program_state.h"
 
 namespace {
 

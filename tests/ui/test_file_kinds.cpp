@@ -23,8 +23,8 @@
 #include "platform/progress_store.h"
 #include "platform/user_options.h"
 #include "progress/sqlite_progress_store.h"
-#include "shell/globals.h"
 #include "sound/playback.h"
+#include "state/program_state.h"
 #include "ui_test_support.h"
 
 using namespace cn;
