@@ -53,7 +53,7 @@ enum ReadButton { quit_button = 7, skip_button = 8, help_button = 9 };
 
 ChordReadWindow::ChordReadWindow(const QString& tag) : ChordWindow(tag, QStringLiteral("Chord Read - ")) {
     make_buttons(10);
-    const char* captions[] = {"&A", "&B", "&C", "&D", "&E", "&F", "&G", "&Quit", "&Skip", "&Help"};
+    const char* captions[] = {"A", "B", "C", "D", "E", "F", "G", "&Quit", "&Skip", "&Help"};
     for (int i = 0; i < 10; ++i) {
         but[i]->setText(QString::fromLatin1(captions[i]));
         connect(but[i], &QPushButton::clicked, this, [this, i] { on_button(i); });
