@@ -120,7 +120,7 @@ bool ChordReadWindow::eventFilter(QObject* watched, QEvent* e) {
 void ChordReadWindow::first_activate() {
     set_chord_scale(surface());
     for (int i = 0; i < 7; ++i) {
-        answer_values_[i] = but[i]->text().mid(1).toStdString();
+        answer_values_[i] = but[i]->text().toStdString();
         but[i]->setText(answer_caption(i, letter_display_name(char('A' + i))));
         place(but[i], (i + 1) * 19 + 70 * i, 365, 75, 35, 12);
     }
