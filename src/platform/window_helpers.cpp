@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QWindow>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -113,6 +114,11 @@ bool is_input(QEvent::Type t) {
     }
 }
 
+bool is_key(QEvent::Type t) {
+    return t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride ||
+           t == QEvent::InputMethod;
+}
+
 // The command a menu event would carry out, when it carries one out: a
 // release over a menu item or a menu bar command, a key that chooses an item.
 bool chooses_command(QWidget* w, QEvent* e) {
@@ -171,8 +177,16 @@ public:
             timers_.push_back(HeldTimer{QPointer<QObject>(o), id});
             return true;
         }
-        // Input goes through the program's windows to its widgets: judged there.
-        if (!w) return false;
+        if (!w) {
+            // Input reaches a window first, then its widgets, where it is judged;
+            // but a key is seen at the window by whatever watches all keys (the
+            // lessons' letter keys), so there it goes on only to a menu or a
+            // new message.
+            if (!is_key(t)) return false;
+            if (window_open_to_keys(o)) return false;
+            if (t == QEvent::ShortcutOverride) e->accept();
+            return true;
+        }
         if (t == QEvent::Close && e->spontaneous() && w->isWindow()) {
             e->ignore();
             closes_.emplace_back(w);
@@ -216,6 +230,13 @@ private:
         QPointer<QObject> to;
         int id;
     };
+
+    bool window_open_to_keys(const QObject* o) const {
+        const QWidget* popup = QApplication::activePopupWidget();
+        if (popup && popup->windowHandle() == o) return true;
+        const QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal != modal_at_start_ && modal->windowHandle() == o;
+    }
 
     // A window that came up during the pause and must be answered before the
     // program goes on (a message): it works as usual.

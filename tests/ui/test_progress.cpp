@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include "core/notation_style.h"
@@ -125,9 +126,13 @@ private slots:
         auto* w = test::open_from_menu<SightReadWindow>(*main, "treble_sight_read");
         QVERIFY(w);
         w->activate();
-        auto type = [&](int letter) {
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : main.get();
-            QTest::keyClick(target, Qt::Key(Qt::Key_A + letter));
+        // Keys and clicks as the window system brings them: to the window first.
+        QWindow* window = main->windowHandle();
+        auto type = [&](int letter, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QTest::keyClick(window, Qt::Key(Qt::Key_A + letter), mods);
+        };
+        auto click = [&](QWidget* on) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, on->mapTo(main.get(), on->rect().center()));
         };
         const ChosenNote first = w->note();
         const int right = letter_of(first);
@@ -139,10 +144,9 @@ private slots:
             ++pauses;
             for (int letter = 0; letter < 7; ++letter) type(letter);
             type(right);
-            for (const Qt::KeyboardModifier mods : {Qt::AltModifier, Qt::ShiftModifier})
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.get(),
-                                Qt::Key(Qt::Key_A + right), mods);
-            QTest::mouseClick(w->but[std::size_t(right)], Qt::LeftButton);
+            type(right, Qt::AltModifier);
+            type(right, Qt::ShiftModifier);
+            click(w->but[std::size_t(right)]);
             emit platform::midi_input().key_down(first.key, platform::midi_clock_ms());
             emit platform::midi_input().key_up(first.key, platform::midi_clock_ms());
             QCOMPARE(w->note().key, first.key);
@@ -151,7 +155,7 @@ private slots:
                 QAction* bass = nullptr;
                 for (QAction* a : bar->actions())
                     if (a->text() == "&Bass") bass = a;
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bass).center());
+                QTest::mouseClick(window, Qt::LeftButton, {}, bar->mapTo(main.get(), bar->actionGeometry(bass).center()));
                 menu_opened = qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
                 if (QWidget* menu = QApplication::activePopupWidget()) QTest::keyClick(menu, Qt::Key_Escape);
                 QVERIFY(!QApplication::activePopupWidget());
