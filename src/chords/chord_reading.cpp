@@ -53,7 +53,7 @@ enum ReadButton { quit_button = 7, skip_button = 8, help_button = 9 };
 
 ChordReadWindow::ChordReadWindow(const QString& tag) : ChordWindow(tag, QStringLiteral("Chord Read - ")) {
     make_buttons(10);
-    const char* captions[] = {"&A", "&B", "&C", "&D", "&E", "&F", "&G", "&Quit", "&Skip", "&Help"};
+    const char* captions[] = {"A", "B", "C", "D", "E", "F", "G", "&Quit", "&Skip", "&Help"};
     for (int i = 0; i < 10; ++i) {
         but[i]->setText(QString::fromLatin1(captions[i]));
         connect(but[i], &QPushButton::clicked, this, [this, i] { on_button(i); });
@@ -120,7 +120,7 @@ bool ChordReadWindow::eventFilter(QObject* watched, QEvent* e) {
 void ChordReadWindow::first_activate() {
     set_chord_scale(surface());
     for (int i = 0; i < 7; ++i) {
-        answer_values_[i] = but[i]->text().mid(1).toStdString();
+        answer_values_[i] = but[i]->text().toStdString();
         but[i]->setText(answer_caption(i, letter_display_name(char('A' + i))));
         place(but[i], (i + 1) * 19 + 70 * i, 365, 75, 35, 12);
     }

@@ -67,12 +67,11 @@ GameWindow::GameWindow(const QString& tag, int background, bool bass)
     watch(penalty_face);
 
     make_buttons(11);
-    const char* captions[11] = {"&A", "&B", "&C", "&D", "&E", "&F", "&G", "&Quit", "&Skip", "Set&up", "&Help"};
+    const char* captions[11] = {"A", "B", "C", "D", "E", "F", "G", "&Quit", "&Skip", "Set&up", "&Help"};
     for (int i = 0; i < 11; ++i) {
         but[i]->setText(QString::fromUtf8(captions[i]));
         set_game_font(but[i], i < 7 ? 14 : 10);
         but[i]->setFocusPolicy(Qt::NoFocus);
-        if (i < 7) but[i]->setStyle(letter_button_style());
     }
     Command1 = new QPushButton(QStringLiteral("Counters"), canvas());
     Command1->setFocusPolicy(Qt::NoFocus);

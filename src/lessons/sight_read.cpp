@@ -32,7 +32,7 @@ SightReadWindow::SightReadWindow(const QString& tag) : DrillWindow(tag) {
     setAutoFillBackground(true);
 
     make_buttons(11);
-    const char* captions[] = {"&A", "&B", "&C", "&D", "&E", "&F", "&G", "&Help", "&Skip", "Set&up", "&Quit"};
+    const char* captions[] = {"A", "B", "C", "D", "E", "F", "G", "&Help", "&Skip", "Set&up", "&Quit"};
     for (int i = 0; i < 11; ++i) {
         but[i]->setText(QString::fromUtf8(captions[i]));
         QFont f(QStringLiteral("Arial"));

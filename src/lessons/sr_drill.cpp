@@ -56,7 +56,7 @@ SightReadDrillWindow::SightReadDrillWindow(bool bass) : QWidget(nullptr, Qt::Win
         if (!needs_layout_) draw_page();
     });
 
-    const char* captions[] = {"&A", "&B", "&C", "&D", "&E", "&F", "&G", "&Help", "&Skip", "Set&up", "&Reset", "&Quit"};
+    const char* captions[] = {"A", "B", "C", "D", "E", "F", "G", "&Help", "&Skip", "Set&up", "&Reset", "&Quit"};
     for (int i = 0; i < 12; ++i) {
         auto* b = new QPushButton(QString::fromUtf8(captions[i]), canvas_);
         QFont f(QStringLiteral("Arial"));

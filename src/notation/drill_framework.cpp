@@ -257,10 +257,9 @@ void print_note_name(DrillWindow& w, double x, double y, const std::string& spel
     s.print(name);
 }
 
-QString answer_caption(int letter, const std::string& shown) {
+QString answer_caption(int, const std::string& shown) {
     QString name = QString::fromStdString(shown);
     name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    if (!name.isEmpty() && name.front().toUpper() == QLatin1Char(char('A' + letter))) name.prepend(QLatin1Char('&'));
     return name;
 }
 

@@ -75,9 +75,9 @@ void confirm_window_quit(bool& cancel, const QString& activity);
 void report_best_score(int score, bool bass);
 void show_buttons(int first, int last, DrillWindow& w);
 // The caption of the answer button of a letter (0 = A .. 6 = G) from the name
-// shown for it. The keys A to G answer whatever the names are, so the name's
-// first character is underlined (the "&" mnemonic) only when it is that letter:
-// "&C#m", "&d4", but "Do" (an underlined D would point at the key of Ré).
+// shown for it, as plain text. The keys A to G (with or without Alt) answer
+// through the window's letter keys, so the caption carries no mnemonic and no
+// underline (under a large "F" the line made it read as an "E").
 QString answer_caption(int letter, const std::string& shown);
 
 // For a lesson that is heard (an ear test), as it opens: when no sound can be

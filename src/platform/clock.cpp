@@ -29,6 +29,20 @@ public:
             QThread::usleep(static_cast<unsigned long>(std::min(left, 0.005) * 1e6));
         }
     }
+    void wait_handling(double seconds, const std::function<void()>& handle_events) override {
+        // Events are looked at every few milliseconds, so a menu clicked during
+        // the wait opens at once.
+        const double start = seconds_since_midnight();
+        for (;;) {
+            handle_events();
+            double now = seconds_since_midnight();
+            if (now < start) now += 86400.0;
+            const double left = seconds - (now - start);
+            if (left <= 0) break;
+            QThread::usleep(static_cast<unsigned long>(std::min(left, 0.005) * 1e6));
+        }
+        handle_events();
+    }
 };
 
 std::unique_ptr<Clock>& installed() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDate>
+#include <functional>
 #include <memory>
 
 namespace cn::platform {
@@ -16,6 +17,13 @@ public:
     virtual QDate today() const = 0;
     // Blocks for the given time without handling events.
     virtual void wait(double seconds) = 0;
+    // Waits for the given time, calling handle_events often while it does (at
+    // least once before and once after the wait).
+    virtual void wait_handling(double seconds, const std::function<void()>& handle_events) {
+        handle_events();
+        wait(seconds);
+        handle_events();
+    }
 };
 
 // The clock in use (the system clock unless a test replaced it).

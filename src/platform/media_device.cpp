@@ -6,6 +6,7 @@
 #include "platform/audio_engine.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/window_helpers.h"
 
 namespace cn::platform {
 
@@ -36,7 +37,7 @@ void MediaDevice::Command(const QString& command) {
             // readers refuse files longer than 15 minutes, and no wait goes past that.
             const double rest = std::clamp(Length() - position_, 0.0, longest_midi_seconds) +
                                 audio_engine().output_latency();
-            if (rest > 0 && audio_engine().can_sound()) clock().wait(rest);
+            if (rest > 0 && audio_engine().can_sound()) pause_seconds(rest);
             position_ = Length();
             started_at_ = -1;
         }

@@ -16,6 +16,7 @@
 #include "platform/audio_engine.h"
 #include "platform/midi_port.h"
 #include "platform/plugins.h"
+#include "platform/window_helpers.h"
 
 namespace cn::platform {
 
@@ -207,7 +208,9 @@ void take_played_keys(QWidget* window, std::function<void(int key)> answer, std:
     MidiInput& in = midi_input();
     QPointer<QWidget> w(window);
     QObject::connect(&in, &MidiInput::key_down, window, [w, answer](int key, double entered_ms) {
-        if (!w || answering || !window_takes_played_keys(w)) return;
+        // A key played while the answer before it pauses is dropped, as one
+        // played while that answer was handled.
+        if (!w || answering || pausing() || !window_takes_played_keys(w)) return;
         if (midi_event_is_stale(entered_ms, midi_clock_ms(), busy_until_ms)) return;
         answering = true;
         answering_key_time_ms = entered_ms;

@@ -7,8 +7,6 @@
 
 class QWidget;
 
-class QStyle;
-
 namespace cn::platform {
 
 // Window measures are given in twips; 15 twips make one pixel on a 96 dpi screen.
@@ -38,12 +36,14 @@ void move_to_twips(QWidget& w, double left, double top);
 // no resizing through the frame's menu.
 void trim_system_menu(QWidget& w);
 
-// Waits without handling input or timers; what was drawn before the pause is
-// painted first.
+// The pause after an answer (and the steps of the lessons' animations, and a
+// sound played to its end). What was drawn before it is painted first. During
+// it the windows keep painting and the menus and the window frame work, but
+// the lesson sees nothing: the keys typed, the buttons clicked and the keys
+// played then are dropped, its timers wait, and a menu command chosen or a
+// window closed then is carried out once the lesson is back from its answer.
 void pause_seconds(double seconds);
-
-// A style for big letter buttons: they keep their Alt shortcuts but show no
-// underline (under a large "F" the line makes it read as an "E").
-QStyle* letter_button_style();
+// True while a pause runs.
+bool pausing();
 
 }  // namespace cn::platform

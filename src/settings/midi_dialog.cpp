@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/notes.h"
@@ -92,6 +93,18 @@ MidiDialog::MidiDialog(QWidget* parent) : QDialog(parent) {
     octave_->setChecked(o.octave_must_match);
     layout->addWidget(sound_keys_);
     layout->addWidget(octave_);
+    // Where the choice counts: the lessons that show a note on a staff take
+    // any octave of it unless it must match; those that show the keyboard
+    // itself always want the very key.
+    octave_note_ = new QLabel(QStringLiteral("For sight reading, the drill, chord reading, intervals and the note "
+                                             "and drive games. Piano keys, note identification and the piano "
+                                             "game always take the very key."),
+                              this);
+    octave_note_->setTextFormat(Qt::PlainText);
+    octave_note_->setWordWrap(true);
+    octave_note_->setIndent(style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                            style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+    layout->addWidget(octave_note_);
     connect(sound_keys_, &QCheckBox::toggled, this, &MidiDialog::save);
     connect(octave_, &QCheckBox::toggled, this, &MidiDialog::save);
 

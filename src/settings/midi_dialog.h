@@ -42,6 +42,8 @@ public:
     const std::vector<QCheckBox*>& source_boxes() const { return source_boxes_; }
     QCheckBox* sound_keys() const { return sound_keys_; }
     QCheckBox* octave_must_match() const { return octave_; }
+    // Beside the octave choice: the lessons it counts in.
+    QLabel* octave_note() const { return octave_note_; }
     LitKeyRow* keys() const { return keys_; }
     QPushButton* close_button() const { return close_; }
 
@@ -55,6 +57,7 @@ private:
     std::vector<QCheckBox*> source_boxes_;
     QCheckBox* sound_keys_;
     QCheckBox* octave_;
+    QLabel* octave_note_;
     LitKeyRow* keys_;
     QPushButton* close_;
     bool save_failed_shown_ = false;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/settings_store.h"
 
+#include <QPointer>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/session_record.h"
@@ -54,12 +56,73 @@ QString keep_damaged_copy(const QByteArray& bytes, QString* error) {
     return path;
 }
 
+void load_settings_file();
+
+// The user folder could not be written at start (the user was told then) and
+// still cannot: a failed save says nothing more. Had it become writable, the
+// failure is a new one and is told.
+bool nothing_saved_this_run() { return !user_folder_writable() && !user_folder_writable_now(); }
+
+// The settings as last read from or written to the file.
+std::string bytes_on_disk;
+int writes = 0;
+// A write while the program runs failed and the user was told.
+bool told_running_failure = false;
+int save_interval_ms = 3000;
+
+bool write_settings(const std::string& bytes, QString* error) {
+    if (!write_file_atomically(settings_file_path(), QByteArray::fromStdString(bytes), error)) return false;
+    bytes_on_disk = bytes;
+    ++writes;
+    return true;
+}
+
+void save_if_changed() {
+    if (keep_settings_file_as_it_is) return;
+    const std::string bytes = format_settings(app_settings());
+    if (bytes == bytes_on_disk) return;
+    QString error;
+    if (write_settings(bytes, &error)) return;
+    // Not tried again until the settings change; the exit tries once more.
+    bytes_on_disk = bytes;
+    if (told_running_failure || nothing_saved_this_run()) return;
+    told_running_failure = true;
+    message_box(QStringLiteral("Your settings and scores could not be saved to\n%1\n\n%2.\n\n"
+                               "The settings file as it was before is kept; Clavenote tries again "
+                               "when you exit.")
+                    .arg(settings_file_path(), error),
+                Buttons::ok, Icon::exclamation);
+}
+
+QPointer<QTimer> save_timer;
+
 }  // namespace
 
 QString settings_file_path() { return user_folder() + QStringLiteral("cnwin.set"); }
 QString session_file_path() { return user_folder() + QStringLiteral("cnwin.ss"); }
 
 void load_settings() {
+    load_settings_file();
+    bytes_on_disk = format_settings(app_settings());
+}
+
+void keep_settings_saved(QObject& owner) {
+    delete save_timer;
+    save_timer = new QTimer(&owner);
+    QObject::connect(save_timer, &QTimer::timeout, save_timer, [] { save_if_changed(); });
+    save_timer->start(save_interval_ms);
+}
+
+void set_settings_save_interval(int milliseconds) {
+    save_interval_ms = milliseconds;
+    if (save_timer) save_timer->start(save_interval_ms);
+}
+
+int settings_writes() { return writes; }
+
+namespace {
+
+void load_settings_file() {
     keep_settings_file_as_it_is = false;
     const QString path = settings_file_path();
     ReadProblem problem;
@@ -101,18 +164,13 @@ void load_settings() {
                 Buttons::ok, Icon::exclamation);
 }
 
-namespace {
-// The user folder could not be written at start (the user was told then) and
-// still cannot: a failed save says nothing more. Had it become writable, the
-// failure is a new one and is told.
-bool nothing_saved_this_run() { return !user_folder_writable() && !user_folder_writable_now(); }
 }  // namespace
 
 bool save_settings() {
     if (keep_settings_file_as_it_is) return false;  // the user was told at start
     const std::string bytes = format_settings(app_settings());
     QString error;
-    if (write_file_atomically(settings_file_path(), QByteArray::fromStdString(bytes), &error)) return true;
+    if (write_settings(bytes, &error)) return true;
     if (nothing_saved_this_run()) return false;
     message_box(QStringLiteral("Your settings and scores could not be saved to\n%1\n\n%2.\n\n"
                                "The settings file as it was before is kept.")

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QWindow>
 #include <QFrame>
@@ -309,6 +310,7 @@ void MainWindow::layout_start_screen() {
 void MainWindow::load() {
     show_busy_pointer();
     load_settings();
+    keep_settings_saved(*this);
     set_notation_style(platform::load_notation_style());
     make_midi_folder();
     // Temporary files of saves that a crash or a kill cut short.
@@ -398,6 +400,11 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 bool MainWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowDeactivate) {
+        // Another window came to the front: the toolbar's tip goes with the focus.
+        hide_tool_tip();
+        pointer_button_ = -1;
+    }
     if (e->type() == QEvent::WindowActivate && !first_activate_done_) {
         first_activate_done_ = true;
         // A maximised frame on the designed screens measured 9696, 12120 and 15480
@@ -419,6 +426,17 @@ bool MainWindow::event(QEvent* e) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::Show && watched == menu_bar_) draw_toolbar_pictures();
+    if (e->type() == QEvent::Leave && pointer_button_ >= 0 &&
+        (watched == tool_tip_ || watched == but2_[pointer_button_])) {
+        // The pointer went away (to another window, or out past the panel, where
+        // no move of ours would hide the tip). Over the tip the pointer is still
+        // on its button, which the tip covers in part.
+        QToolButton* b = but2_[pointer_button_];
+        if (!b->rect().contains(b->mapFromGlobal(QCursor::pos()))) {
+            hide_tool_tip();
+            pointer_button_ = -1;
+        }
+    }
     if (e->type() == QEvent::MouseMove) {
         if (watched == picture1_ || watched == image1_ || watched == menu_bar_ || watched == tool_tip_ ||
             watched == label3_)

@@ -146,6 +146,11 @@ bool TitlePage::eventFilter(QObject* watched, QEvent* e) {
         // The start-up benchmark ends the program as soon as the title window is on screen.
         QTimer::singleShot(0, [] { std::_Exit(0); });
     }
+    if ((e->type() == QEvent::Leave && watched == web_button_) || e->type() == QEvent::WindowDeactivate) {
+        // The pointer left the button (perhaps out of the window at once).
+        tool_tip_->hide();
+        timer1_.stop();
+    }
     if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
         if (watched == web_button_) {
             if (!tool_tip_->isVisible() && !timer1_.isActive()) timer1_.start();

@@ -12,6 +12,7 @@
 
 #include "core/notation.h"
 #include "core/songs.h"
+#include "platform/audio_engine.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/media_device.h"
@@ -76,9 +77,9 @@ PlayerWindow::PlayerWindow(int song, QWidget* parent) : QDialog(parent), song_(s
     f.setPointSizeF(12);
     f.setBold(true);
     label1_->setFont(f);
-    auto* hint1 = new QLabel(QStringLiteral("Requires a sound output and a General MIDI SoundFont to play Midi files."));
-    auto* hint2 = new QLabel(QStringLiteral("See your desktop's sound settings."));
-    for (QLabel* l : {hint1, hint2}) {
+    hint1_ = new QLabel(QStringLiteral("Requires a sound output and a General MIDI SoundFont to play Midi files."));
+    hint2_ = new QLabel(QStringLiteral("See your desktop's sound settings."));
+    for (QLabel* l : {hint1_, hint2_}) {
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignCenter);
     }
@@ -118,9 +119,21 @@ PlayerWindow::PlayerWindow(int song, QWidget* parent) : QDialog(parent), song_(s
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label1_);
     layout->addLayout(transport);
-    layout->addWidget(hint1);
-    layout->addWidget(hint2);
+    layout->addWidget(hint1_);
+    layout->addWidget(hint2_);
     setMinimumWidth(px(6000));
+    // The output can come and go while the player is open (a device plugged
+    // in, the sound server restarted).
+    show_sound_hint();
+    sound_check_.setInterval(1000);
+    connect(&sound_check_, &QTimer::timeout, this, &PlayerWindow::show_sound_hint);
+    sound_check_.start();
+}
+
+void PlayerWindow::show_sound_hint() {
+    const bool silent = !audio_engine().can_sound();
+    hint1_->setVisible(silent);
+    hint2_->setVisible(silent);
 }
 
 bool PlayerWindow::open_song() {
@@ -132,6 +145,7 @@ bool PlayerWindow::open_song() {
     d.Command(QStringLiteral("Open"));
     if (d.Error() == media_error_none) d.Command(QStringLiteral("play"));
     show_normal_pointer();
+    show_sound_hint();
     if (d.Error() == media_error_none) return true;
     message_box(QStringLiteral("Action / device not available."), Buttons::ok, Icon::exclamation,
                 QStringLiteral("A Clavenote "));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QTimer>
 #include <vector>
 
 class QLabel;
@@ -22,6 +23,9 @@ class PlayerWindow : public QDialog {
 public:
     explicit PlayerWindow(int song, QWidget* parent = nullptr);
     QLabel* title_label() const { return label1_; }
+    // The line saying what the player needs to sound: shown only while there
+    // is no sound output.
+    QLabel* sound_hint() const { return hint1_; }
     // Opens and starts the piece; false (after telling the user) when it cannot.
     bool open_song();
 
@@ -29,8 +33,13 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void show_sound_hint();
+
     int song_;
     QLabel* label1_;
+    QLabel* hint1_;
+    QLabel* hint2_;
+    QTimer sound_check_;
 };
 
 // "Play Classics": one button per piece for the first 21 pieces.

@@ -380,7 +380,7 @@ private slots:
         test::UiFixture fx;
         auto* w = open<ChordReadWindow>("Treble ");
         QCOMPARE(w->windowTitle(), QString("Chord Read - Treble"));
-        QCOMPARE(w->but[2]->text(), QString("&C"));
+        QCOMPARE(w->but[2]->text(), QString("C"));
         QVERIFY(!w->Label2[4]->isVisible());  // the name would give the answer away
 
         // A wrong answer: an attempt, the same chord stays.
@@ -440,7 +440,7 @@ private slots:
                             Qt::NoModifier);
         QApplication::sendEvent(w->Label1, &release);
         QVERIFY(w->Option2[1]->isChecked());
-        const char* captions[7] = {"&Ab", "&Bb", "&C#", "&Db", "&Eb", "&F#", "&Gb"};
+        const char* captions[7] = {"Ab", "Bb", "C#", "Db", "Eb", "F#", "Gb"};
         for (int i = 0; i < 7; ++i) QCOMPARE(w->but[i]->text(), QString(captions[i]));
 
         // Three right answers, then another type: the row's pictures stay.
@@ -449,7 +449,7 @@ private slots:
         w->Option1[3]->click();  // m7
         QCOMPARE(w->row_position(), 3);
         for (int k = 0; k < 3; ++k) QVERIFY(w->Image1[k]->isVisible());
-        QCOMPARE(w->but[2]->text(), QString("&C#m7"));
+        QCOMPARE(w->but[2]->text(), QString("C#m7"));
         QCOMPARE(w->answer_value(2), std::string("C#m7"));
         QCOMPARE(chord_clef_state(true).type, 3);
         shot(w, "chord_read_bass_mid_session");

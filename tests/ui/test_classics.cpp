@@ -7,6 +7,7 @@
 
 #include "core/midi_sequence.h"
 #include "core/songs.h"
+#include "platform/audio_engine.h"
 #include "platform/media_device.h"
 #include "shell/main_window.h"
 #include "sound/classics.h"
@@ -106,6 +107,26 @@ private slots:
         }
         play_song(13);
         QCOMPARE(QDir::cleanPath(midi_device().FileName), QDir::cleanPath(songs + "meditate.mid"));
+    }
+
+    // The line saying what the player needs shows only while nothing can sound,
+    // and goes as soon as sound can be made.
+    void the_player_tells_what_it_needs_only_without_sound() {
+        test::UiFixture fx;
+        PlayerWindow player(1);
+        player.show();
+        QVERIFY(!platform::audio_engine().can_sound());  // the fixture's engine never starts
+        QVERIFY(player.sound_hint()->isVisible());
+        QCOMPARE(player.sound_hint()->text(),
+                 QString("Requires a sound output and a General MIDI SoundFont to play Midi files."));
+
+        platform::set_audio_engine(std::make_unique<platform::AudioEngine>(platform::AudioEngine::Mode::offline));
+        platform::audio_engine().start();
+        QVERIFY(platform::audio_engine().wait_until_ready());
+        QTRY_VERIFY_WITH_TIMEOUT(!player.sound_hint()->isVisible(), 3000);
+        QVERIFY(player.open_song());
+        QVERIFY(!player.sound_hint()->isVisible());
+        player.close();
     }
 
     // Every piece of the song table is a real file of 40 seconds to 5 minutes.

@@ -61,7 +61,7 @@ private slots:
             w->open_in_main_window();
             QCOMPARE(w->windowTitle(), QString("Note Game"));
             QVERIFY(w->but[7]->isVisible());
-            QCOMPARE(w->but[0]->text(), QString("&A"));
+            QCOMPARE(w->but[0]->text(), QString("A"));
 
             // The clock shows 120 before the first step and 119 right after it.
             QCOMPARE(w->state.clock.seconds_left, 120);

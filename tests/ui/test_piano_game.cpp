@@ -265,7 +265,7 @@ private slots:
         for (int n = 0; n <= piano_last_black; ++n) QCOMPARE(s.key_number_of(n), piano_key_number(n));
         for (int n = 0; n <= piano_last_white; ++n) QVERIFY(!s.help(n)->isVisible());  // middle C too
         QCOMPARE(s.top_line_width, 3);
-        const char* captions[13] = {"&A", "&B", "&C", "&D", "&E", "&F", "&G",
+        const char* captions[13] = {"A", "B", "C", "D", "E", "F", "G",
                                     "&Quit", "&Skip", "Set&up", "&Help", "F&lat", "S&harp"};
         for (int i = 0; i < 13; ++i) {
             QCOMPARE(w->but[i]->text(), QString(captions[i]));

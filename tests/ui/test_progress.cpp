@@ -10,19 +10,25 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <sched.h>
 #include <sys/mount.h>
 
+#include "core/notation_style.h"
 #include "core/weak_notes.h"
 #include "lessons/sight_read.h"
 #include "lessons/sr_drill.h"
+#include "platform/midi_input.h"
 #include "platform/progress_store.h"
+#include "platform/window_helpers.h"
 #include "progress/progress_window.h"
 #include "progress/sqlite_progress_store.h"
 #include "settings/setup_dialog.h"
@@ -121,6 +127,93 @@ private slots:
         qunsetenv("CLAVENOTE_PLUGIN_DIR");
         platform::set_progress_store(nullptr);
         platform::set_progress_notice_handler({});
+    }
+
+    // What the student types, clicks or plays while an answer's pause runs
+    // answers nothing and is not recorded; the menus still open at once, and
+    // the next note's response time starts when it is shown.
+    void answers_during_the_pause_are_dropped() {
+        test::UiFixture fx;
+        const NotationStyle style = notation_style();  // the main window loads its own
+        platform::set_practise_weak_notes(false);
+        platform::set_midi_input(std::make_unique<platform::MidiInput>());
+        auto main = test::started_main_window();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        auto* w = test::open_from_menu<SightReadWindow>(*main, "treble_sight_read");
+        QVERIFY(w);
+        w->activate();
+        // Keys and clicks as the window system brings them: to the window first.
+        QWindow* window = main->windowHandle();
+        auto type = [&](int letter, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QTest::keyClick(window, Qt::Key(Qt::Key_A + letter), mods);
+        };
+        auto click = [&](QWidget* on) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, on->mapTo(main.get(), on->rect().center()));
+        };
+        const ChosenNote first = w->note();
+        const int right = letter_of(first);
+
+        int pauses = 0;
+        bool menu_opened = false;
+        fx.watching->on_wait = [&] {
+            if (!platform::pausing()) return;
+            ++pauses;
+            for (int letter = 0; letter < 7; ++letter) type(letter);
+            type(right);
+            type(right, Qt::AltModifier);
+            type(right, Qt::ShiftModifier);
+            click(w->but[std::size_t(right)]);
+            emit platform::midi_input().key_down(first.key, platform::midi_clock_ms());
+            emit platform::midi_input().key_up(first.key, platform::midi_clock_ms());
+            QCOMPARE(w->note().key, first.key);
+            if (!menu_opened) {
+                QMenuBar* bar = main->findChild<QMenuBar*>();
+                QAction* bass = nullptr;
+                for (QAction* a : bar->actions())
+                    if (a->text() == "&Bass") bass = a;
+                QTest::mouseClick(window, Qt::LeftButton, {}, bar->mapTo(main.get(), bar->actionGeometry(bass).center()));
+                menu_opened = qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+                if (QWidget* menu = QApplication::activePopupWidget()) QTest::keyClick(menu, Qt::Key_Escape);
+                QVERIFY(!QApplication::activePopupWidget());
+            }
+        };
+        fx.clock->advance(2.0);
+        type((right + 1) % 7);  // wrong: the faces shake for 1.2 s
+        fx.watching->on_wait = {};
+        QVERIFY(pauses >= 6);
+        QVERIFY(menu_opened);
+        QCOMPARE(session().counters.treble_attempts, 1);
+        QCOMPARE(session().counters.treble_correct, 0);
+        QCOMPARE(w->note_position(), 1);
+
+        // Once the pause is over, keys answer again.
+        // The test platform makes every window it shows the active one, menus
+        // too, and leaves the closed menu so.
+        QApplication::setActiveWindow(main.get());
+        fx.clock->advance(0.5);
+        type(right);
+        QCOMPARE(session().counters.treble_attempts, 2);
+        QCOMPARE(w->note_position(), 2);
+        const ChosenNote second = w->note();
+        fx.clock->advance(0.7);
+        emit platform::midi_input().key_down(second.key, platform::midi_clock_ms());
+        QCOMPARE(w->note_position(), 3);
+
+        ProgressStore& store = platform::progress_store();
+        store.flush();
+        const std::vector<AnswerRecord> rows = store.answers();
+        QCOMPARE(rows.size(), std::size_t(3));
+        QCOMPARE(rows[0].correct, false);
+        QCOMPARE(rows[0].response_ms, 2000);
+        QCOMPARE(rows[1].correct, true);
+        QCOMPARE(rows[1].response_ms, 3700);  // the same note, shown 2 + 1.2 + 0.5 s before
+        QCOMPARE(QString::fromStdString(rows[2].asked), QString::fromStdString(second.name));
+        QCOMPARE(rows[2].correct, true);
+        QCOMPARE(rows[2].response_ms, 700);
+        QVERIFY(w->unload());
+        platform::set_midi_input(nullptr);
+        set_notation_style(style);
     }
 
     void answers_in_the_lessons_are_recorded() {

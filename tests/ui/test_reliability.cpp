@@ -677,6 +677,49 @@ private slots:
     }
 
     // Last: ending the program leaves the event loops of this process ended.
+    // The settings and scores reach their file a moment after they change,
+    // without an exit, in the bytes the exit writes; a burst of changes is
+    // written once, and nothing is written while nothing changes.
+    void settings_and_scores_are_kept_as_they_change() {
+        test::UiFixture fx;
+        write_bytes(settings_file_path(), QByteArray::fromStdString(format_settings(scored_settings())));
+        set_settings_save_interval(50);
+        auto w = started_main_window();
+        QTest::qWait(150);
+        const int before = settings_writes();
+        QTest::qWait(200);
+        QCOMPARE(settings_writes(), before);
+
+        app_settings().user_level = 2;
+        app_settings().drill_best_treble = 41;
+        app_settings().hall_of_fame[fame_piano][0] = {"Norway", 990};
+        QTRY_COMPARE_WITH_TIMEOUT(settings_writes(), before + 1, 2000);
+        QTest::qWait(200);
+        QCOMPARE(settings_writes(), before + 1);
+        QCOMPARE(bytes_of(settings_file_path()), QByteArray::fromStdString(format_settings(app_settings())));
+        SettingsReadReport report;
+        const QByteArray set = bytes_of(settings_file_path());
+        const AppSettings saved = parse_settings(std::string_view(set.constData(), set.size()), report);
+        QCOMPARE(saved.user_level, 2);
+        QCOMPARE(saved.drill_best_treble, 41);
+        QCOMPARE(saved.hall_of_fame[fame_piano][0].score, 990);
+        QCOMPARE(leftovers(fx.home.path()), QStringList());
+
+        // A write that fails is told once; the old file stays.
+        platform::set_file_system_calls(std::make_unique<FaultyCalls>(FaultyCalls::Fault::rename_fails));
+        for (int level = 0; level < 2; ++level) {
+            const int writes = settings_writes();
+            app_settings().user_level = std::int16_t(level);
+            QTest::qWait(200);
+            QCOMPARE(settings_writes(), writes);
+        }
+        platform::set_file_system_calls(nullptr);
+        QCOMPARE(fx.boxes.size(), size_t(1));
+        QVERIFY(fx.boxes[0].text.contains(settings_file_path()));
+        QCOMPARE(bytes_of(settings_file_path()), set);
+        set_settings_save_interval(3000);
+    }
+
     void a_logout_during_a_lesson_saves_the_session() {
         test::UiFixture fx;
         write_bytes(settings_file_path(), QByteArray::fromStdString(format_settings(scored_settings())));

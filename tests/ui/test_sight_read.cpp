@@ -43,7 +43,7 @@ private slots:
         SightReadWindow w("Treble ");
         w.open_in_main_window();
         QCOMPARE(w.windowTitle(), QString("Treble Sight Reading"));
-        QCOMPARE(w.but[0]->text(), QString("&A"));
+        QCOMPARE(w.but[0]->text(), QString("A"));
 
         // Novice treble: only C4..G4, plain letters.
         QVERIFY(w.note().key >= 39 && w.note().key <= 46);
@@ -154,15 +154,14 @@ private slots:
             w.open_in_main_window();
             QStringList captions;
             for (int i = 0; i < 7; ++i) captions << w.but[i]->text();
-            // The keys A to G answer: a name's first letter is underlined only
-            // where it is the key that answers.
-            QCOMPARE(captions, QStringList({"La", "Si", "Do", "Ré", "Mi", "&Fa", "Sol"}));
+            // The keys A to G answer whatever the names are; no letter is underlined.
+            QCOMPARE(captions, QStringList({"La", "Si", "Do", "Ré", "Mi", "Fa", "Sol"}));
         }
         app_settings().user_note_names = {"a1", "b2", "c3", "d4", "e5", "f6", "g7", "mc"};
         build_note_names(language_own, app_settings().user_note_names, session().note_names);
         SightReadWindow w("Bass ");
         w.open_in_main_window();
-        QCOMPARE(w.but[3]->text(), QString("&d4"));
+        QCOMPARE(w.but[3]->text(), QString("d4"));
     }
 
     void menu_items_follow_their_windows() {
@@ -243,6 +242,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(main->tool_tip()->isVisible(), 2000);
         QCOMPARE(main->tool_tip()->text(), QString(" A Clavenote "));
         QCOMPARE(main->tool_tip()->x(), main->toolbar_button(11)->x());
+
+        // A leave with the pointer still on the button (under its tip) keeps
+        // the tip; leaving the button for good (to another window, where no
+        // move of the main window's would hide it) closes it.
+        QEvent leave(QEvent::Leave);
+        QCursor::setPos(about->mapToGlobal(about->rect().center()));
+        QCoreApplication::sendEvent(about, &leave);
+        QVERIFY(main->tool_tip()->isVisible());
+        QCursor::setPos(about->mapToGlobal(QPoint(about->width() / 2, about->height() + 300)));
+        QCoreApplication::sendEvent(about, &leave);
+        QVERIFY(main->tool_tip()->isHidden());
     }
 
     void letter_keys_answer_ahead_of_the_menu_bar() {

@@ -199,7 +199,11 @@ private slots:
 
     // The start screen says why there is no sound and where to fix it; with sound it says nothing.
     void start_screen_says_why_there_is_no_sound() {
+        // A JACK server name of the test's own, so a server running on the
+        // machine is never the output that is "not there".
         qputenv("JACK_NO_START_SERVER", "1");
+        qputenv("JACK_DEFAULT_SERVER",
+                QByteArray("clavenote-none-") + QByteArray::number(QCoreApplication::applicationPid()));
         struct Case {
             const char* name;
             AudioEngine::Mode mode;
@@ -236,6 +240,7 @@ private slots:
             }
         }
         qunsetenv("JACK_NO_START_SERVER");
+        qunsetenv("JACK_DEFAULT_SERVER");
     }
 
     // Without an audio output the SoundFont is not loaded at all; once an output is
