@@ -557,6 +557,47 @@ const LevelRules& level_rules(int level) {
     return levels[std::size_t(std::clamp(level, lowest_level, highest_level) - 1)];
 }
 
+std::vector<std::vector<int>> beam_groups(const std::vector<Event>& events, const Time& time) {
+    const int unit = time.beat_ticks();
+    std::vector<std::vector<int>> groups;
+    std::vector<int> run;
+    int run_unit = -1;
+    auto close = [&] {
+        if (run.size() >= 2) groups.push_back(run);
+        run.clear();
+    };
+    for (int i = 0; i < int(events.size()); ++i) {
+        const Event& e = events[std::size_t(i)];
+        const bool beamable = !e.rest() && (e.value == Value::eighth || e.value == Value::sixteenth);
+        const int u = e.start / unit;
+        if (!beamable || (e.start + e.duration - 1) / unit != u) {
+            close();
+            continue;
+        }
+        if (u != run_unit) close();
+        run.push_back(i);
+        run_unit = u;
+    }
+    close();
+    // 4/4: two beats of plain eighth pairs in one half bar share a beam.
+    if (time.beats == 4 && time.beat_type == 4) {
+        auto plain_pair = [&](const std::vector<int>& g, int beat) {
+            return g.size() == 2 && events[std::size_t(g[0])].start == beat * unit &&
+                   events[std::size_t(g[0])].value == Value::eighth && !events[std::size_t(g[0])].triplet &&
+                   events[std::size_t(g[1])].value == Value::eighth && !events[std::size_t(g[1])].triplet &&
+                   events[std::size_t(g[0])].dots == 0;
+        };
+        for (std::size_t k = 0; k + 1 < groups.size(); ++k) {
+            const int beat = events[std::size_t(groups[k][0])].start / unit;
+            if ((beat == 0 || beat == 2) && plain_pair(groups[k], beat) && plain_pair(groups[k + 1], beat + 1)) {
+                groups[k].insert(groups[k].end(), groups[k + 1].begin(), groups[k + 1].end());
+                groups.erase(groups.begin() + long(k) + 1);
+            }
+        }
+    }
+    return groups;
+}
+
 int ledger_lines(const Pitch& p, Staff staff) { return ledger_count(p.diatonic(), staff); }
 
 int staff_position(const Pitch& p, Staff staff) { return p.diatonic() - (staff == Staff::treble ? 34 : 22); }

@@ -158,6 +158,11 @@ struct PieceRequest {
 
 Piece generate_piece(const PieceRequest& request);
 
+// The beamed groups of one hand's bar, as indexes of its events, each group of two
+// or more: eighths and shorter notes beamed by the beat (by the dotted quarter in
+// 6/8), four eighths of a half bar of 4/4 under one beam; a rest breaks a beam.
+std::vector<std::vector<int>> beam_groups(const std::vector<Event>& events, const Time& time);
+
 // The ledger lines a written pitch needs on a staff.
 int ledger_lines(const Pitch& p, Staff staff);
 // The pitch's place on its staff in half line spacings: 0 is the middle line, up positive.
