@@ -354,6 +354,8 @@ BarSlots bar_rhythm(const LevelRules& r, const Time& t, Role role, bool first_ba
             if (s.rest) rested = true;
         }
     }
+    // A bar of rest is written as one whole rest, whatever the time.
+    if (out.size() == 1 && out[0].slot.rest) out[0] = {{bar, Value::whole, 0, false, true}, 0, false, true};
     return out;
 }
 

@@ -330,9 +330,6 @@ private:
     }
 
     // ---- placing ------------------------------------------------------------------------
-    struct Staged {
-        PlacedGlyph g;
-    };
 
     PieceLayout place() {
         PieceLayout out;
@@ -357,7 +354,6 @@ private:
             // Everything is first placed against its own staff's top line (y = 0).
             std::vector<PlacedGlyph> gl;
             std::vector<PlacedLine> ln;
-            std::vector<PlacedCurve> cv;
             std::vector<PlacedEvent> evs;
             PlacedSystem ps;
             ps.first_bar = first;
@@ -536,10 +532,6 @@ private:
                 above[l.staff] = std::min(above[l.staff], std::min(l.y1, l.y2) - l.thickness);
                 below[l.staff] = std::max(below[l.staff], std::max(l.y1, l.y2) + l.thickness);
             }
-            for (const PlacedCurve& c : cv) {
-                above[c.staff] = std::min(above[c.staff], std::min(c.y1, c.y2) + std::min(c.bend, 0.0));
-                below[c.staff] = std::max(below[c.staff], std::max(c.y1, c.y2) + std::max(c.bend, 0.0));
-            }
             // Room for the slurs above the notes they cover.
             for (const PlacedEvent& e : evs) {
                 const Event& ev = p_.bars[std::size_t(e.bar)].hands[std::size_t(e.staff)][std::size_t(e.event)];
@@ -565,7 +557,6 @@ private:
                     line(left_, i, ps.right, i, staff_line_thickness, LineRole::staff, int(k));
             for (PlacedGlyph& g : gl) g.y += tops[g.staff], g.top += tops[g.staff], g.bottom += tops[g.staff];
             for (PlacedLine& l : ln) l.y1 += tops[l.staff], l.y2 += tops[l.staff];
-            for (PlacedCurve& c : cv) c.y1 += tops[c.staff], c.y2 += tops[c.staff];
             for (PlacedEvent& e : evs) {
                 const double t = tops[staff_of_hand(int(e.staff))];
                 for (double& y : e.head_y) y += t;
@@ -601,7 +592,6 @@ private:
 
             out.glyphs.insert(out.glyphs.end(), gl.begin(), gl.end());
             out.lines.insert(out.lines.end(), ln.begin(), ln.end());
-            out.curves.insert(out.curves.end(), cv.begin(), cv.end());
             out.events.insert(out.events.end(), evs.begin(), evs.end());
             out.systems.push_back(ps);
         }
@@ -722,10 +712,17 @@ private:
                 }
                 const PlacedSystem& sa = out.systems[std::size_t(a.system)];
                 const PlacedSystem& sb = out.systems[std::size_t(b.system)];
-                const double ya2 = ya - sa.staff_top[st] + sb.staff_top[st];
-                out.curves.push_back({xa, ya, sa.right - 0.3, ya, bend, role, a.system, st});
-                out.curves.push_back({std::max(sb.left + header_width(false) + 0.3, xb - 3.0), ya2 + (yb - ya2) * 0.0, xb, yb,
-                                      bend, role, b.system, st});
+                // Each part bends as a curve of its own length does.
+                auto part_bend = [&](double length) {
+                    return std::copysign(std::min(std::abs(bend), 0.2 + 0.15 * std::abs(length)), bend);
+                };
+                const double end_a = sa.right - 0.3;
+                out.curves.push_back({xa, ya, end_a, ya, part_bend(end_a - xa), role, a.system, st});
+                double start_b = std::max(sb.music_left - 0.5, xb - 2.5);
+                if (start_b > xb - 0.6) start_b = xb - 1.2;
+                const double yb0 = yb + (ya - sa.staff_top[st]) - (yb - sb.staff_top[st]);
+                out.curves.push_back({start_b, role == CurveRole::tie ? yb : yb0, xb, yb, part_bend(xb - start_b), role,
+                                      b.system, st});
             };
             for (std::size_t k = 0; k + 1 < seq.size(); ++k) {
                 const PlacedEvent& a = out.events[seq[k]];
@@ -751,26 +748,31 @@ private:
                 if (j == seq.size()) continue;
                 const PlacedEvent& z = out.events[seq[j]];
                 // Above the notes, as a piano part's phrase marks are written, clear
-                // of the dynamics under the staff.
-                const bool above = true;
+                // of the dynamics under the staff; a slur over a system break is two
+                // slurs, each clear of its own system's notes.
                 auto end_y = [&](const PlacedEvent& e) {
-                    if (above) return (e.has_stem && e.stem_up ? e.stem_end_y : e.head_y.back()) - 0.9;
-                    return (e.has_stem && !e.stem_up ? e.stem_end_y : e.head_y.front()) + 0.9;
+                    return (e.has_stem && e.stem_up ? e.stem_end_y : e.head_y.back()) - 0.9;
                 };
-                double ya = end_y(a), yz = end_y(z);
-                // Clear the notes in between (on the same system as its start).
-                double bend = above ? -(0.8 + 0.04 * std::abs(z.x - a.x)) : 0.8 + 0.04 * std::abs(z.x - a.x);
-                bend = std::clamp(bend, -2.0, 2.0);
-                for (std::size_t i = k + 1; i < j; ++i) {
-                    const PlacedEvent& e = out.events[seq[i]];
-                    if (e.head_y.empty() || e.system != a.system) continue;
-                    const double need = end_y(e) + (above ? -0.3 : 0.3);
-                    const double t = z.system == a.system && z.x > a.x ? (e.x - a.x) / (z.x - a.x) : 0.5;
-                    const double at = ya + (yz - ya) * t + bend * 4 * t * (1 - t);
-                    if (above && at > need) ya -= at - need, yz -= at - need;
-                    if (!above && at < need) ya += need - at, yz += need - at;
+                auto part = [&](int system, double x1, double y1, double x2, double y2) {
+                    const double bend = -std::clamp(0.6 + 0.04 * (x2 - x1), 0.6, 2.0);
+                    for (std::size_t i = k; i <= j; ++i) {
+                        const PlacedEvent& e = out.events[seq[i]];
+                        if (e.head_y.empty() || e.system != system || e.x <= x1 || e.x >= x2) continue;
+                        const double need = end_y(e) - 0.3;
+                        const double t = (e.x - x1) / (x2 - x1);
+                        const double at = y1 + (y2 - y1) * t + bend * 4 * t * (1 - t);
+                        if (at > need) y1 -= at - need, y2 -= at - need;
+                    }
+                    out.curves.push_back({x1, y1, x2, y2, bend, CurveRole::slur, system, st});
+                };
+                if (a.system == z.system) {
+                    part(a.system, a.x, end_y(a), z.x, end_y(z));
+                } else {
+                    const PlacedSystem& sa = out.systems[std::size_t(a.system)];
+                    const PlacedSystem& sz = out.systems[std::size_t(z.system)];
+                    part(a.system, a.x, end_y(a), sa.right - 0.3, end_y(a));
+                    part(z.system, std::min(sz.music_left - 0.5, z.x - 1.5), end_y(z), z.x, end_y(z));
                 }
-                add(a, z, a.x, ya, z.x, yz, bend, CurveRole::slur);
             }
         }
     }
