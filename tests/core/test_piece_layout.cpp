@@ -280,53 +280,48 @@ TEST(PieceLayout, GeneratedPiecesEngraveWithoutCollisions) {
             q.seed = std::uint32_t(seed);
             q.bars = piece_lengths[std::size_t(seed) % piece_lengths.size()];
             const Piece p = generate_piece(q);
-            const double width = widths[seed % 3];
-            const PieceLayout l = lay_out_piece(p, width, 9);
-            std::string fault;
-            const auto o = overlaps(l);
-            if (!o.empty())
-                fault = std::string(role_name(o[0].first->role)) + " on " + role_name(o[0].second->role) + " in system " +
-                        std::to_string(o[0].first->system + 1);
-            // Systems of whole bars, in order, within the width; the bars of both
-            // staves line up; every event placed once.
-            int next_bar = 0;
-            for (const PlacedSystem& s : l.systems) {
-                if (s.first_bar != next_bar || s.last_bar < s.first_bar) fault = "systems skip bars";
-                next_bar = s.last_bar + 1;
-                if (s.right > l.width + 1e-6) fault = "a system wider than the width";
-                if (int(s.bar_lines.size()) != s.last_bar - s.first_bar + 1) fault = "bar lines";
+            for (const double width : widths) {
+                const PieceLayout l = lay_out_piece(p, width, 9);
+                std::string fault;
+                const auto o = overlaps(l);
+                if (!o.empty())
+                    fault = std::string(role_name(o[0].first->role)) + " on " + role_name(o[0].second->role) + " in system " +
+                            std::to_string(o[0].first->system + 1);
+                // Systems of whole bars, in order, within the width; the bars of both
+                // staves line up; every event placed once.
+                int next_bar = 0;
+                for (const PlacedSystem& s : l.systems) {
+                    if (s.first_bar != next_bar || s.last_bar < s.first_bar) fault = "systems skip bars";
+                    next_bar = s.last_bar + 1;
+                    if (s.right > l.width + 1e-6) fault = "a system wider than the width";
+                    if (int(s.bar_lines.size()) != s.last_bar - s.first_bar + 1) fault = "bar lines";
+                }
+                if (next_bar != int(p.bars.size())) fault = "bars missing";
+                std::size_t events = 0;
+                for (const Bar& b : p.bars) events += b.hands[0].size() + b.hands[1].size();
+                if (l.events.size() != events) fault = "events missing";
+                std::map<int, std::pair<int, double>> column;  // tick -> system, x
+                for (const PlacedEvent& e : l.events) {
+                    const Event& ev = p.bars[std::size_t(e.bar)].hands[std::size_t(e.staff)][std::size_t(e.event)];
+                    if (ev.whole_bar_rest) continue;
+                    auto [it, fresh] = column.insert({e.tick, {e.system, e.x}});
+                    if (!fresh && std::abs(it->second.second - e.x) > 1e-9) fault = "staves not aligned";
+                }
+                std::pair<int, double> before{-1, 0};
+                for (const auto& [tick, at] : column) {
+                    if (at.first == before.first && at.second <= before.second) fault = "notes out of order";
+                    before = at;
+                }
+                // Header: clef and key on every system, time on the first only.
+                for (int s = 0; s < int(l.systems.size()); ++s) {
+                    const int staves = p.hands == Hands::both ? 2 : 1;
+                    if (count(l, GlyphRole::clef, s) != staves) fault = "clefs";
+                    if (count(l, GlyphRole::key_sign, s) != staves * std::abs(p.key.fifths)) fault = "key signature";
+                    if ((count(l, GlyphRole::time_digit, s) > 0) != (s == 0)) fault = "time signature";
+                }
+                if (!fault.empty() && bad++ == 0)
+                    first_bad = fault + " (seed " + std::to_string(seed) + ", width " + std::to_string(int(width)) + ")";
             }
-            if (next_bar != int(p.bars.size())) fault = "bars missing";
-            std::size_t events = 0;
-            for (const Bar& b : p.bars) events += b.hands[0].size() + b.hands[1].size();
-            if (l.events.size() != events) fault = "events missing";
-            std::map<int, double> column;
-            for (const PlacedEvent& e : l.events) {
-                const Event& ev = p.bars[std::size_t(e.bar)].hands[std::size_t(e.staff)][std::size_t(e.event)];
-                if (ev.whole_bar_rest) continue;
-                auto [it, fresh] = column.insert({e.tick, e.x});
-                if (!fresh && std::abs(it->second - e.x) > 1e-9) fault = "staves not aligned";
-            }
-            double last_x = -1;
-            int last_system = -1;
-            for (const auto& [tick, x] : column) {
-                (void)tick;
-                const PlacedEvent* e = nullptr;
-                for (const PlacedEvent& pe : l.events)
-                    if (pe.tick == tick) e = &pe;
-                if (e->system == last_system && x <= last_x) fault = "notes out of order";
-                last_x = x;
-                last_system = e->system;
-            }
-            // Header: clef and key on every system, time on the first only.
-            for (int s = 0; s < int(l.systems.size()); ++s) {
-                const int staves = p.hands == Hands::both ? 2 : 1;
-                if (count(l, GlyphRole::clef, s) != staves) fault = "clefs";
-                if (count(l, GlyphRole::key_sign, s) != staves * std::abs(p.key.fifths)) fault = "key signature";
-                if ((count(l, GlyphRole::time_digit, s) > 0) != (s == 0)) fault = "time signature";
-            }
-            if (!fault.empty() && bad++ == 0)
-                first_bad = fault + " (seed " + std::to_string(seed) + ", width " + std::to_string(int(width)) + ")";
         }
         EXPECT_EQ(bad, 0) << "level " << level << ": " << first_bad;
     }
