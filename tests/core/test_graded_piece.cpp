@@ -292,7 +292,8 @@ TEST(GradedPiece, OneSeedOnePieceAndSeedsDiffer) {
         std::set<std::vector<int>> tunes;
         for (std::uint32_t seed = 0; seed < 50; ++seed) {
             std::vector<int> tune;
-            for (const Played& x : events_of(generate_piece(request_for(level, seed * 4)), Staff::treble))
+            const Piece p = generate_piece(request_for(level, seed * 4));
+            for (const Played& x : events_of(p, Staff::treble))
                 tune.push_back(x.event->rest() ? -1 : x.event->notes.back().pitch.midi() * 1000 + x.event->duration);
             tunes.insert(tune);
         }
