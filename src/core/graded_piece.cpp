@@ -835,7 +835,10 @@ Piece generate_piece(const PieceRequest& request) {
                         }
                     } else {
                         std::vector<int> ws;
-                        for (int c : tones) ws.push_back(c == prev ? 1 : std::max(1, 8 - std::abs(c - prev)));
+                        // Broken chords within a sixth; an octave only where nothing nearer fits.
+                        for (int c : tones)
+                            ws.push_back(c == prev ? 1 : std::abs(c - prev) <= 5 ? 8 - std::abs(c - prev) : 0);
+                        if (std::all_of(ws.begin(), ws.end(), [](int w) { return w == 0; })) ws.assign(ws.size(), 1);
                         base = tones.empty() ? prev : tones[std::size_t(d.weighted(ws))];
                     }
                     std::vector<int> ds{base};
