@@ -15,7 +15,7 @@ packages=(
   libfluidsynth-dev libasound2-dev fluid-soundfont-gm abcmidi
   libgtest-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-oflb-euterpe lilypond-fonts
-  poppler-utils
+  poppler-utils lilypond
   clang libclang-rt-14-dev
   librtmidi-dev jackd2
   desktop-file-utils appstream dpkg-dev lintian file groff-base pulseaudio pulseaudio-utils timgm6mb-soundfont

@@ -299,6 +299,10 @@ bool generate_start_files(const std::string& folder, std::string* error) {
            write_chord_template(folder, error);
 }
 
+bool write_midi_file(const std::string& path, const std::string& bytes, std::string* error) {
+    return write_file(path, bytes, error);
+}
+
 bool patch_interval_notes(const std::string& path, int first_note, int second_note, std::string* error) {
     const auto first = static_cast<unsigned char>(first_note);
     const auto second = static_cast<unsigned char>(second_note);

@@ -69,6 +69,9 @@ bool write_chord_template(const std::string& folder, std::string* error = nullpt
 // second start finds them in place and writes none).
 bool generate_start_files(const std::string& folder, std::string* error = nullptr);
 
+// A whole file of any kind written at path; a link planted there is not followed.
+bool write_midi_file(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
 // In-place patches (the caller releases the MIDI device first), links not followed.
 // first_note and second_note are MIDI note numbers.
 bool patch_interval_notes(const std::string& path, int first_note, int second_note,
