@@ -8,6 +8,7 @@
 #include "core/chord_staff.h"
 #include "core/chords.h"
 #include "core/notation.h"
+#include "core/notation_style.h"
 #include "notation/window_tag.h"
 #include "platform/canvas.h"
 #include "state/program_state.h"
@@ -242,7 +243,7 @@ int ChordWindow::draw_chord_inversions(int root_key, const std::string& chord_na
     }
 
     show_names_ = show_names;
-    layout_ = layout_chord_inversions(root_key, bass_, chord_name, type, extension);
+    layout_ = layout_chord_inversions(root_key, bass_, chord_name, type, extension, engraved(surface()));
     // Each inversion's label stands over its column's heads.
     for (const ChordColumnPlace& c : layout_.columns) {
         const double centre = c.x + (c.bar_x - c.x - 32) / 2;

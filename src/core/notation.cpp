@@ -289,6 +289,20 @@ void draw_whole_note_offset(Surface& s, int x, int y, const std::string& name, i
     else if (sign == "b") draw_flat(x, dy, s);
 }
 
+int lesson_note_x(bool engraved_rules, int position, bool wide, bool signs) {
+    const int classic = wide ? 1800 * position + 75 : 1125 * position + 125;
+    if (!engraved_rules) return classic;
+    const int count = wide ? 5 : 8;
+    const int last = wide ? 1800 * count + 75 : 1125 * count + 125;
+    // The bass clef's ink ends at 895 (the treble clef's at 836); a staff space
+    // after it the first head (319 half wide) or the sign before it (575 left of
+    // the head, up to 360 wide) may begin.
+    const int clear_of_clef = 895 + staff_line_spacing;
+    const int first = clear_of_clef + (signs ? sign_right_offset + 360 : 319);
+    if (position <= 1) return first;
+    return first + static_cast<int>(std::lround(double(last - first) * (position - 1) / (count - 1)));
+}
+
 void draw_sharp(int x, int y, Surface& s) {
     if (engraved(s)) {
         engraved_sign(s, x, y, "#");

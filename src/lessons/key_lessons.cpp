@@ -2,6 +2,7 @@
 #include "lessons/key_lessons.h"
 
 #include "core/notation.h"
+#include "core/notation_style.h"
 #include "core/spoken_names.h"
 #include "notation/played_keys.h"
 #include "notation/answer_recording.h"
@@ -73,7 +74,7 @@ void KeyLessonWindow::redraw() {
 }
 
 void KeyLessonWindow::print_name(int position, const ChosenNote& note) {
-    print_note_name(*this, wide_ ? 1800 * position - 40 : 1125 * position + 10, note.y - 185, note.name,
+    print_note_name(*this, lesson_name_x(note_x(position)), note.y - 185, note.name,
                     colours_.foreground);
     surface().set_fore_colour(palette_colour(colours_.note));
 }
@@ -83,7 +84,8 @@ void KeyLessonWindow::place_button(int i, double left, double top) {
 }
 
 int KeyLessonWindow::note_x(int position) const {
-    return wide_ ? 1800 * position + 75 : 1125 * position + 125;
+    // Engraved lines keep their first note (and its sign) clear of the clef.
+    return lesson_note_x(engraved(const_cast<KeyLessonWindow*>(this)->surface()), position, wide_, true);
 }
 
 void KeyLessonWindow::first_activate() {
@@ -190,7 +192,7 @@ void KeyLessonWindow::reveal() {
     print_name(note_position_, note_);
     line_.push_back(note_);
 
-    advance_progress(*this, note_position_, lines_done_, false, 0, 2, wide_, notes_per_line_, last_line_);
+    advance_progress(*this, note_position_, lines_done_, false, 0, 2, wide_, notes_per_line_, last_line_, true);
     if (note_position_ == notes_per_line_) {
         note_position_ = 1;
         ++lines_done_;

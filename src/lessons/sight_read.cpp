@@ -4,6 +4,7 @@
 
 #include "core/spoken_names.h"
 #include "core/notation.h"
+#include "core/notation_style.h"
 #include "notation/played_keys.h"
 #include "notation/answer_recording.h"
 #include "notation/window_tag.h"
@@ -21,8 +22,8 @@ using namespace platform;
 namespace {
 constexpr int notes_per_line = 8;
 constexpr int last_line = 7;
-constexpr int note_step = 1125;
-int note_x(int position) { return position * note_step + 125; }
+// A note's x on the line: engraved lines keep their first note clear of the clef.
+int note_x(const Surface& s, int position) { return lesson_note_x(engraved(s), position, false, false); }
 }  // namespace
 
 SightReadWindow::SightReadWindow(const QString& tag) : DrillWindow(tag) {
@@ -88,7 +89,7 @@ void SightReadWindow::first_activate() {
 
 void SightReadWindow::draw_current_note() {
     canvas()->setAccessibleDescription(QString::fromStdString(staff_question_text(bass_, note_.y, note_.name)));
-    draw_whole_note(surface(), note_x(note_position_), note_.y, "", colours_.background, colours_.note,
+    draw_whole_note(surface(), note_x(surface(), note_position_), note_.y, "", colours_.background, colours_.note,
                     colours_.staff, false);
 }
 
@@ -105,9 +106,9 @@ void SightReadWindow::redraw() {
     draw_clef_progress();
     for (std::size_t i = 0; i < line_.size(); ++i) {
         const int position = int(i) + 1;
-        draw_whole_note(s, note_x(position), line_[i].y, "", colours_.background, colours_.note,
+        draw_whole_note(s, note_x(s, position), line_[i].y, "", colours_.background, colours_.note,
                         colours_.staff, false);
-        print_note_name(*this, position * note_step + 10, line_[i].y - 185, line_[i].name, colours_.foreground);
+        print_note_name(*this, lesson_name_x(note_x(s, position)), line_[i].y - 185, line_[i].name, colours_.foreground);
     }
     if (!finished()) draw_current_note();
 }
@@ -140,10 +141,10 @@ void SightReadWindow::show_answer() {
     if (app_settings().optional_sound) play_note_tune(note_.key);
 
     Surface& s = surface();
-    print_note_name(*this, note_position_ * note_step + 10, note_.y - 185, note_.name, colours_.foreground);
+    print_note_name(*this, lesson_name_x(note_x(surface(), note_position_)), note_.y - 185, note_.name, colours_.foreground);
     line_.push_back(note_);
 
-    advance_progress(*this, note_position_, lines_done_, false, 0, 9, false, notes_per_line, last_line);
+    advance_progress(*this, note_position_, lines_done_, false, 0, 9, false, notes_per_line, last_line, true);
 
     if (note_position_ == notes_per_line) {
         note_position_ = 1;

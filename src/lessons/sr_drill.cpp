@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/notation.h"
+#include "core/notation_style.h"
 #include "core/spoken_names.h"
 #include "notation/answer_recording.h"
 #include "notation/drill_framework.h"
@@ -33,9 +34,10 @@ using namespace platform;
 namespace {
 
 constexpr int notes_per_line = 8;
-constexpr int note_step = 1125;
+// A note's x on the line: engraved lines keep their first note clear of the clef.
+int note_x(const Surface& s, int position) { return lesson_note_x(engraved(s), position, false, false); }
 constexpr int bottom_line_y = 6300;
-int note_x(int position) { return position * note_step + 125; }
+
 int bright(int colour) { return colour < 8 ? colour + 8 : colour; }
 
 
@@ -199,7 +201,7 @@ void SightReadDrillWindow::start() {
 
 void SightReadDrillWindow::draw_current_note() {
     canvas_->setAccessibleDescription(QString::fromStdString(staff_question_text(bass_, note_.y, note_.name)));
-    draw_whole_note_offset(surface(), note_x(note_position_), note_.y, "", colours_.background, colours_.note,
+    draw_whole_note_offset(surface(), note_x(surface(), note_position_), note_.y, "", colours_.background, colours_.note,
                            colours_.staff, false, 0);
 }
 
@@ -323,7 +325,7 @@ void SightReadDrillWindow::advance() {
     const double width_twips = 9600.0 / s.units_per_pixel_x() * twips_per_pixel;
     s.set_font(FontSpec{"Arial", std::max(6.0, width_twips * 0.00177), true, false});
     s.set_fore_colour(palette_colour(colours_.foreground));
-    s.set_current(note_position_ * note_step + 10, note_.y - 185);
+    s.set_current(lesson_name_x(note_x(surface(), note_position_)), note_.y - 185);
     std::string name = note_.name;
     to_display_name(name, session().note_names);
     s.print(name);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/notation.h"
+#include "core/notation_style.h"
 #include "notation/window_tag.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
@@ -131,7 +132,8 @@ void load_progress_pictures(bool bass, DrillWindow& w, int background) {
 }
 
 void advance_progress(DrillWindow& w, int note_position, int lines_done, bool has_options, int first_button,
-                      int last_button, bool wide_spacing, int notes_per_line, int last_line) {
+                      int last_button, bool wide_spacing, int notes_per_line, int last_line, bool lesson_line,
+                      bool signs) {
     int b = 0, t = 0;
     progress_offsets(b, t);
     const int step = wide_spacing ? 1800 : 1125;
@@ -139,7 +141,9 @@ void advance_progress(DrillWindow& w, int note_position, int lines_done, bool ha
     Canvas* canvas = w.canvas();
 
     QLabel* marker = w.Image1[note_position - 1];
-    canvas->move_to(marker, (note_position - 1) * step + start + b, t);
+    const int x = lesson_line ? lesson_marker_x(lesson_note_x(engraved(w.surface()), note_position, wide_spacing, signs))
+                              : (note_position - 1) * step + start;
+    canvas->move_to(marker, x + b, t);
     marker->show();
     marker->raise();
     paint_now(marker);

@@ -63,8 +63,11 @@ void signal_wrong_answer(DrillWindow& w);
 void count_attempt(bool bass);
 void count_correct(bool bass);
 void load_progress_pictures(bool bass, DrillWindow& w, int background);
+// A window whose notes stand at lesson_note_x (notation.h) passes lesson_line,
+// and signs when its notes may carry one, so the picture stays over the note.
 void advance_progress(DrillWindow& w, int note_position, int lines_done, bool has_options, int first_button,
-                      int last_button, bool wide_spacing, int notes_per_line, int last_line);
+                      int last_button, bool wide_spacing, int notes_per_line, int last_line,
+                      bool lesson_line = false, bool signs = false);
 void celebrate_if_done(DrillWindow& w, bool treble_finished, bool bass_finished);
 void celebration_tick(bool bass, DrillWindow& w);
 // The quit question: 1 for OK, 2 for Cancel.
