@@ -7,6 +7,7 @@
 
 #include "core/chord_staff.h"
 #include "core/chords.h"
+#include "core/colour_scheme.h"
 #include "core/notation.h"
 #include "core/notation_style.h"
 #include "notation/window_tag.h"
@@ -49,7 +50,7 @@ void fill_extension_list(QComboBox& list) {
 
 ChordWindow::ChordWindow(const QString& tag, const QString& title_start) : DrillWindow(tag) {
     bass_ = is_bass_window(*this);
-    colours_ = app_settings().colours[bass_ ? colours_bass_chords : colours_treble_chords];
+    colours_ = scheme_colours(app_settings().colours[bass_ ? colours_bass_chords : colours_treble_chords]);
     setWindowTitle(title_start + (bass_ ? QStringLiteral("Bass") : QStringLiteral("Treble")));
 
     QPalette p = palette();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/notation.h"
 
+#include "core/colour_scheme.h"
 #include "core/notation_style.h"
 #include "core/weak_notes.h"
 
@@ -128,6 +129,7 @@ std::string sign_of(const std::string& name) {
 }  // namespace
 
 Rgb palette_colour(int index) {
+    if (colour_scheme() == ColourScheme::Paper) return paper::palette_colour(index);
     int i = index % 16;
     if (i < 0) i += 16;
     return palette[i];

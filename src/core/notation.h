@@ -10,7 +10,8 @@
 
 namespace cn {
 
-// Palette index 0..15 to colour; indices outside the range wrap into it.
+// Palette index 0..15 to colour; indices outside the range wrap into it. In the
+// Paper look (colour_scheme.h) the paper shades of the palette.
 Rgb palette_colour(int index);
 
 // The lesson windows' scale: 0,0 to 9600,6690.

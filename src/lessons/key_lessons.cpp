@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lessons/key_lessons.h"
 
+#include "core/colour_scheme.h"
 #include "core/notation.h"
 #include "core/notation_style.h"
 #include "core/spoken_names.h"
@@ -36,7 +37,7 @@ enum Button { help = 0, skip = 1, setup = 2, quit = 3, hint = 4, play = 5, middl
 KeyLessonWindow::KeyLessonWindow(const QString& tag, int button_count, bool wide_spacing)
     : DrillWindow(tag), wide_(wide_spacing) {
     QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    p.setColor(QPalette::Window, colour_scheme() == ColourScheme::Paper ? to_qcolor(paper::window) : QColor(192, 192, 192));
     setPalette(p);
     setAutoFillBackground(true);
     notes_per_line_ = wide_ ? 5 : 8;
@@ -99,7 +100,7 @@ void KeyLessonWindow::first_activate() {
     lay_out_buttons();
     show_buttons(0, int(but.size()) - 1, *this);
 
-    colours_ = app_settings().colours[bass_ ? colours_bass_piano_keys : colours_treble_piano_keys];
+    colours_ = scheme_colours(app_settings().colours[bass_ ? colours_bass_piano_keys : colours_treble_piano_keys]);
     s.set_back_colour(palette_colour(colours_.background));
     s.set_fore_colour(palette_colour(colours_.foreground));
     strip_->text_colour = QColor(palette_colour(colours_.foreground).r, palette_colour(colours_.foreground).g,

@@ -3,6 +3,7 @@
 
 
 #include "core/spoken_names.h"
+#include "core/colour_scheme.h"
 #include "core/notation.h"
 #include "core/notation_style.h"
 #include "notation/played_keys.h"
@@ -28,7 +29,7 @@ int note_x(const Surface& s, int position) { return lesson_note_x(engraved(s), p
 
 SightReadWindow::SightReadWindow(const QString& tag) : DrillWindow(tag) {
     QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    p.setColor(QPalette::Window, colour_scheme() == ColourScheme::Paper ? to_qcolor(paper::window) : QColor(192, 192, 192));
     setPalette(p);
     setAutoFillBackground(true);
 
@@ -66,7 +67,7 @@ void SightReadWindow::first_activate() {
     show_buttons(0, 10, *this);
 
     bass_ = is_bass_window(*this);
-    colours_ = app_settings().colours[bass_ ? colours_bass_sight_reading : colours_treble_sight_reading];
+    colours_ = scheme_colours(app_settings().colours[bass_ ? colours_bass_sight_reading : colours_treble_sight_reading]);
     s.set_back_colour(palette_colour(colours_.background));
     s.set_fore_colour(palette_colour(colours_.foreground));
     setWindowTitle(window_tag(*this) + QStringLiteral("Sight Reading"));
@@ -118,6 +119,7 @@ void SightReadWindow::on_button(int index) {
         count_attempt(bass_);
         const bool right = char('A' + index) == note_.name[0];
         record_note_answer("Sight Reading", bass_, note_, std::string(1, char('A' + index)), right);
+        mark_lesson_answer(surface(), note_x(surface(), note_position_), note_.y, right, palette_colour(colours_.staff));
         if (!right) {
             signal_wrong_answer(*this);
             return;

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/colour_scheme.h"
 #include "core/notation.h"
 #include "core/notation_style.h"
 #include "core/spoken_names.h"
@@ -172,7 +173,7 @@ void SightReadDrillWindow::start() {
         Label2->setText(QStringLiteral("Previous Best:") + number_text(best));
         for (int i = 0; i <= 10; ++i) but[i]->setEnabled(true);
     }
-    colours_ = app_settings().colours[bass_ ? colours_bass_sight_reading : colours_treble_sight_reading];
+    colours_ = scheme_colours(app_settings().colours[bass_ ? colours_bass_sight_reading : colours_treble_sight_reading]);
     bright_staff_ = bright(colours_.staff);
     bright_note_ = bright(colours_.note);
     s.set_back_colour(palette_colour(colours_.background));
@@ -274,6 +275,7 @@ void SightReadDrillWindow::on_button(int index) {
         ++answered_;
         const bool right = char('A' + index) == note_.name[0];
         record_note_answer("Sight Reading Drill", bass_, note_, std::string(1, char('A' + index)), right);
+        mark_lesson_answer(surface(), note_x(surface(), note_position_), note_.y, right, palette_colour(colours_.staff));
         if (!right) {
             QApplication::beep();
             return;

@@ -141,9 +141,9 @@ void advance_progress(DrillWindow& w, int note_position, int lines_done, bool ha
     Canvas* canvas = w.canvas();
 
     QLabel* marker = w.Image1[note_position - 1];
-    const int x = lesson_line ? lesson_marker_x(lesson_note_x(engraved(w.surface()), note_position, wide_spacing, signs))
+    const int marker_x = lesson_line ? lesson_marker_x(lesson_note_x(engraved(w.surface()), note_position, wide_spacing, signs))
                               : (note_position - 1) * step + start;
-    canvas->move_to(marker, x + b, t);
+    canvas->move_to(marker, marker_x + b, t);
     marker->show();
     marker->raise();
     paint_now(marker);
