@@ -57,13 +57,16 @@ ChordLayout lay_out(int root_key, bool bass, std::string_view chord_name, int ty
                     bool compact_signs, bool engraved_rules) {
     const SignRules& rules = engraved_rules ? engraved_sign_rules : classic_sign_rules;
     ChordLayout layout;
+    layout.engraved_spacing = engraved_rules;
     if (chord_name.empty()) return layout;
     layout.top_index = chord_top_index(type, extension_index);
     layout.octave_up = bass && chord_root_in_clef(root_key, bass, chord_name[0]) < 15;
     const int root_y = chord_root_y(chord_name[0], bass);
     auto sign_kind = [](std::string_view sign) { return sign == "##" ? 'x' : sign[0]; };
-    // Packed, the two flats of a double flat touch.
-    const double second_flat = compact_signs ? packed_second_flat_offset : second_flat_offset;
+    // Packed, the two flats of a double flat touch (engraved flats are wider).
+    const double second_flat = engraved_rules ? engraved_sign_rules.width
+                               : compact_signs ? packed_second_flat_offset
+                                               : second_flat_offset;
 
     double column_x = chord_first_column_x;
     for (int inversion = 0; inversion <= layout.top_index; ++inversion) {
@@ -186,9 +189,13 @@ ChordLayout lay_out(int root_key, bool bass, std::string_view chord_name, int ty
 
 ChordLayout layout_chord_inversions(int root_key, bool bass, std::string_view chord_name, int type,
                                     int extension_index, bool engraved_rules) {
+    auto overflows = [](const ChordLayout& l) { return !l.columns.empty() && l.columns.back().bar_x > chord_staff_right_bar; };
     ChordLayout layout = lay_out(root_key, bass, chord_name, type, extension_index, false, engraved_rules);
-    if (!layout.columns.empty() && layout.columns.back().bar_x > chord_staff_right_bar)
-        layout = lay_out(root_key, bass, chord_name, type, extension_index, true, engraved_rules);
+    if (overflows(layout)) layout = lay_out(root_key, bass, chord_name, type, extension_index, true, engraved_rules);
+    // A few five-note chords with many signs have no room for the engraved
+    // staggering; they keep the packed classic places.
+    if (engraved_rules && overflows(layout))
+        layout = lay_out(root_key, bass, chord_name, type, extension_index, true, false);
     return layout;
 }
 

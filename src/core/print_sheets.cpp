@@ -91,7 +91,9 @@ void print_fun_paper(Surface& s, const FunPaperSteps& steps, const std::string& 
     for (int i = 0; i <= 4; ++i) {
         const int a = 500 + 2400 * i;
         const bool engraved_rules = engraved(s);
-        const double start_right = engraved_staff_start_right("", i >= 2, 530);
+        // The same for both clefs, so the notes stand in columns down the page.
+        const double start_right =
+            std::max(engraved_staff_start_right("", false, 530), engraved_staff_start_right("", true, 530));
         for (int k = 1; k <= 15; ++k) {
             int x = 500 + 615 * k;
             if (engraved_rules) x = int(std::lround(engraved_line_x(start_right, 1115, 9725, 15, k, ' ', true)));
