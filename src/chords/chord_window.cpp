@@ -142,6 +142,12 @@ void ChordWindow::set_back(QWidget* w, int colour) {
     w->setPalette(p);
 }
 
+void ChordWindow::highlight_label(QWidget* w, bool on) {
+    set_back(w, on ? colours_.note : colours_.background);
+    // On paper the note colour is the text's too: the highlighted caption is written in the paper's colour.
+    if (colour_scheme() == ColourScheme::Paper) set_text_colour(w, on ? colours_.background : colours_.foreground);
+}
+
 void ChordWindow::set_text_colour(QWidget* w, int colour) {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, qcolour(colour));

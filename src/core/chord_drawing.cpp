@@ -248,6 +248,9 @@ void draw_chord_note(Surface& s, double x, int y, const std::string& name, const
     s.set_draw_width(old_width);
 
     if (show_name && !name.empty()) {
+        // The letter stands on the head: where the head is in the staff's colour
+        // (the Paper look) it takes the background's.
+        if (colours.note == colours.staff) s.set_fore_colour(palette_colour(colours.background));
         s.set_current(x - 8, y - 13);
         s.print(display_name_of(name, names));
     }

@@ -75,7 +75,7 @@ void draw_answer_mark(Surface& s, double x, double y, double height, bool right)
 void mark_lesson_answer(Surface& s, int x, int y, bool right, Rgb staff) {
     if (colour_scheme() != ColourScheme::Paper) return;
     // Right of the head's ledger lines (480 each side), clear of the next note's head.
-    const double left = x + 490, right_end = x + 790, top = y - 200, bottom = y + 200;
+    const double left = x + 482, right_end = x + 810, top = y - 240, bottom = y + 240;
     const Rgb old = s.fore_colour();
     s.set_fore_colour(s.back_colour());
     s.box(left, top, right_end, bottom, true);

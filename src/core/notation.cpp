@@ -139,6 +139,12 @@ void set_activity_scale(Surface& s) {
     s.set_scale(0, 0, activity_scale_width, activity_scale_height);
 }
 
+void set_lesson_staff_scale(Surface& s) {
+    // The highest note of a level (E6, its head's top at y 0) keeps half a staff
+    // space clear of the menu bar when engraved: the drawing starts that far above.
+    s.set_scale(0, engraved(s) ? -engraved_top_margin : 0, activity_scale_width, activity_scale_height);
+}
+
 void draw_staff(int top, int colour, int left, Surface& s, int width) {
     if (width == 0) width = default_staff_width;
     s.set_fore_colour(palette_colour(colour));

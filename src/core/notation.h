@@ -23,6 +23,10 @@ inline constexpr int staff_step = 210;
 inline constexpr int default_staff_width = 9585;
 
 void set_activity_scale(Surface& s);
+// The same for the windows whose notes reach from E6 (y 210) to the answer
+// buttons; engraved, its top is engraved_top_margin above 0.
+inline constexpr int engraved_top_margin = 210;
+void set_lesson_staff_scale(Surface& s);
 
 // Five lines and the two end bars; width 0 means 9585.
 void draw_staff(int top, int colour, int left, Surface& s, int width);

@@ -93,7 +93,7 @@ void KeyLessonWindow::first_activate() {
     strip_->hide();
     bass_ = is_bass_window(*this);
     Surface& s = surface();
-    set_activity_scale(s);
+    set_lesson_staff_scale(s);
     // The strip spans the room between the buttons (the whole width without the wide layout).
     strip_->width_units = session().wide_layout ? 8850 - 925 - 75 : 9600;
     build_keyboard(*strip_, bass_, false, false, strip_top);

@@ -53,7 +53,7 @@ SightReadWindow::SightReadWindow(const QString& tag) : DrillWindow(tag) {
 
 void SightReadWindow::first_activate() {
     Surface& s = surface();
-    set_activity_scale(s);
+    set_lesson_staff_scale(s);
     for (int i = 0; i <= 10; ++i) {
         if (i <= 6) {
             canvas()->place(but[i], 325 * (i + 1) + 1000 * i, 4680, 1000, 500);

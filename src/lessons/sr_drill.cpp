@@ -130,7 +130,7 @@ void SightReadDrillWindow::show_drill(QAction* menu_item) {
 
 void SightReadDrillWindow::lay_out() {
     Surface& s = surface();
-    set_activity_scale(s);
+    set_lesson_staff_scale(s);
     Canvas* c = canvas_;
     for (int i = 0; i <= 6; ++i) {
         c->place(but[i], 1375 * i + 40, 4680, 1295, 1000);
@@ -327,7 +327,8 @@ void SightReadDrillWindow::advance() {
     const double width_twips = 9600.0 / s.units_per_pixel_x() * twips_per_pixel;
     s.set_font(FontSpec{"Arial", std::max(6.0, width_twips * 0.00177), true, false});
     s.set_fore_colour(palette_colour(colours_.foreground));
-    s.set_current(lesson_name_x(note_x(surface(), note_position_)), note_.y - 185);
+    s.set_current(lesson_name_x(note_x(surface(), note_position_)),
+                  colour_scheme() == ColourScheme::Paper ? paper_name_top(s, note_.y) : note_.y - 185);
     std::string name = note_.name;
     to_display_name(name, session().note_names);
     s.print(name);

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QVBoxLayout>
 
+#include "core/colour_scheme.h"
 #include "core/notation.h"
 #include "core/notation_style.h"
 #include "notation/window_tag.h"
@@ -250,11 +251,19 @@ void report_best_score(int score, bool bass) {
                 QStringLiteral(" notes answered correctly."));
 }
 
+double paper_name_top(const Surface& s, double note_y) {
+    // Above the head (half a line spacing high), or below it for the highest notes.
+    const double above = note_y - staff_step - s.text_height() - 30;
+    return above >= -engraved_top_margin / 2 ? above : note_y + staff_step + 30;
+}
+
 void print_note_name(DrillWindow& w, double x, double y, const std::string& spelled, int colour) {
     Surface& s = w.surface();
     const double width_twips = 9600.0 / s.units_per_pixel_x() * twips_per_pixel;
     s.set_font(FontSpec{"Arial", std::max(6.0, width_twips * 0.00177), true, false});
     s.set_fore_colour(palette_colour(colour));
+    // On paper the black head would hide the name written over it.
+    if (colour_scheme() == ColourScheme::Paper) y = paper_name_top(s, y + 185);
     s.set_current(x, y);
     std::string name = spelled;
     to_display_name(name, session().note_names);

@@ -91,7 +91,10 @@ bool tell_when_sound_off();
 QString sound_off_notice(const QString& reason);
 
 // Writes a note's name (in the note-name language) with its top left at (x, y),
-// in the window's font: its width in twips x 0.00177 points.
+// in the window's font: its width in twips x 0.00177 points. y is 185 above the
+// note's centre; in the Paper look the name stands clear of the black head instead,
+// at paper_name_top.
+double paper_name_top(const Surface& s, double note_y);
 void print_note_name(DrillWindow& w, double x, double y, const std::string& spelled, int colour);
 
 }  // namespace cn
