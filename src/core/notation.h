@@ -27,6 +27,9 @@ void set_activity_scale(Surface& s);
 // buttons; engraved, its top is engraved_top_margin above 0.
 inline constexpr int engraved_top_margin = 210;
 void set_lesson_staff_scale(Surface& s);
+// The top of the answer buttons under such a staff: 4680, or engraved half a
+// staff space below the lowest note's head (y 4410, its head ending at 4620).
+inline int lesson_answer_top(bool engraved_rules) { return engraved_rules ? 4830 : 4680; }
 
 // Five lines and the two end bars; width 0 means 9585.
 void draw_staff(int top, int colour, int left, Surface& s, int width);

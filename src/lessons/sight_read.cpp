@@ -56,7 +56,7 @@ void SightReadWindow::first_activate() {
     set_lesson_staff_scale(s);
     for (int i = 0; i <= 10; ++i) {
         if (i <= 6) {
-            canvas()->place(but[i], 325 * (i + 1) + 1000 * i, 4680, 1000, 500);
+            canvas()->place(but[i], 325 * (i + 1) + 1000 * i, lesson_answer_top(engraved(s)), 1000, 500);
             std::string name(1, char('A' + i));
             to_display_name(name, session().note_names);
             but[i]->setText(answer_caption(i, name));

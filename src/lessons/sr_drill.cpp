@@ -133,7 +133,7 @@ void SightReadDrillWindow::lay_out() {
     set_lesson_staff_scale(s);
     Canvas* c = canvas_;
     for (int i = 0; i <= 6; ++i) {
-        c->place(but[i], 1375 * i + 40, 4680, 1295, 1000);
+        c->place(but[i], 1375 * i + 40, lesson_answer_top(engraved(c->surface())), 1295, 1000);
         std::string name(1, char('A' + i));
         to_display_name(name, session().note_names);
         but[i]->setText(answer_caption(i, name));
@@ -179,9 +179,12 @@ void SightReadDrillWindow::start() {
     s.set_back_colour(palette_colour(colours_.background));
     s.set_fore_colour(palette_colour(colours_.foreground));
     // The delay text stands on the drawing, in its text colour.
+    // On paper the greyed text stays dark enough to read (4.5:1 on the cream).
     Label1->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; } "
-                                         "QLabel:disabled { color: #a0a0a0; }")
-                              .arg(to_qcolor(palette_colour(colours_.foreground)).name()));
+                                         "QLabel:disabled { color: %2; }")
+                              .arg(to_qcolor(palette_colour(colours_.foreground)).name(),
+                                   colour_scheme() == ColourScheme::Paper ? QStringLiteral("#666666")
+                                                                          : QStringLiteral("#a0a0a0")));
     setWindowTitle(caption());
     countdown_ = 121;
     score_ = 0;
