@@ -159,7 +159,7 @@ private slots:
             w.open_in_main_window();
             w.resize(size);
             QCoreApplication::processEvents();
-            Surface& s = w.canvas()->surface();
+            auto& s = w.canvas()->surface();
             draw_whole_note(s, lesson_note_x(true, 3, false, false), 210, "", 1, 2, 15, false);
             draw_whole_note(s, lesson_note_x(true, 4, false, false), 4410, "", 1, 2, 15, false);
             const QImage img = s.image().scaled(w.canvas()->size());
