@@ -150,20 +150,20 @@ void ChordDictionaryWindow::key_clicked(int n) {
     const std::string name = root.name + chord_suffix(type, extension_text(type, Combo1->currentIndex()));
     const int top = draw_chord_inversions(root.key, name, true, true);
 
-    set_back(Label2[inversion_], colours_.background);
+    highlight_label(Label2[inversion_], false);
     top_index_ = top;
     inversion_ = 0;
-    set_back(Label2[0], colours_.note);
+    highlight_label(Label2[0], true);
     show_white_labels(*strip_, true);
     show_normal_pointer();
     Command1->setEnabled(true);
 }
 
 void ChordDictionaryWindow::next_inversion() {
-    set_back(Label2[inversion_], colours_.background);
+    highlight_label(Label2[inversion_], false);
     inversion_ = inversion_ >= top_index_ ? 0 : inversion_ + 1;
     unmark_chord();
-    set_back(Label2[inversion_], colours_.note);
+    highlight_label(Label2[inversion_], true);
     mark_inversion(top_index_, inversion_);
     show_white_labels(*strip_, true);
 }

@@ -7,7 +7,9 @@
 
 #include "core/chord_staff.h"
 #include "core/chords.h"
+#include "core/colour_scheme.h"
 #include "core/notation.h"
+#include "core/notation_style.h"
 #include "notation/window_tag.h"
 #include "platform/canvas.h"
 #include "state/program_state.h"
@@ -48,7 +50,7 @@ void fill_extension_list(QComboBox& list) {
 
 ChordWindow::ChordWindow(const QString& tag, const QString& title_start) : DrillWindow(tag) {
     bass_ = is_bass_window(*this);
-    colours_ = app_settings().colours[bass_ ? colours_bass_chords : colours_treble_chords];
+    colours_ = scheme_colours(app_settings().colours[bass_ ? colours_bass_chords : colours_treble_chords]);
     setWindowTitle(title_start + (bass_ ? QStringLiteral("Bass") : QStringLiteral("Treble")));
 
     QPalette p = palette();
@@ -138,6 +140,12 @@ void ChordWindow::set_back(QWidget* w, int colour) {
     p.setColor(QPalette::Window, qcolour(colour));
     p.setColor(QPalette::Button, qcolour(colour));
     w->setPalette(p);
+}
+
+void ChordWindow::highlight_label(QWidget* w, bool on) {
+    set_back(w, on ? colours_.note : colours_.background);
+    // On paper the note colour is the text's too: the highlighted caption is written in the paper's colour.
+    if (colour_scheme() == ColourScheme::Paper) set_text_colour(w, on ? colours_.background : colours_.foreground);
 }
 
 void ChordWindow::set_text_colour(QWidget* w, int colour) {
@@ -242,7 +250,7 @@ int ChordWindow::draw_chord_inversions(int root_key, const std::string& chord_na
     }
 
     show_names_ = show_names;
-    layout_ = layout_chord_inversions(root_key, bass_, chord_name, type, extension);
+    layout_ = layout_chord_inversions(root_key, bass_, chord_name, type, extension, engraved(surface()));
     // Each inversion's label stands over its column's heads.
     for (const ChordColumnPlace& c : layout_.columns) {
         const double centre = c.x + (c.bar_x - c.x - 32) / 2;

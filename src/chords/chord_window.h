@@ -81,6 +81,8 @@ protected:
     void redraw_chord();
     void set_back(QWidget* w, int colour);
     void set_text_colour(QWidget* w, int colour);
+    // A caption marked (in the note colour) or not (in the background colour).
+    void highlight_label(QWidget* w, bool on);
     // A colour of the palette as Qt knows it.
     static QColor qcolour(int index);
     // The text of a chord type's extension as the windows show it.

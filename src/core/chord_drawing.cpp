@@ -32,6 +32,15 @@ constexpr double sign_reach = 22;
 constexpr double sign_clearance = 2;  // between a bar line and the next column's signs
 constexpr double clef_right = 46;     // signs keep right of this, clear of the small clefs
 
+// Engraved, a small sign's ink is 16 wide (from x - 25 to x - 9) and almost three
+// steps high, so signs a third apart are staggered too, and the first column
+// keeps a staff space clear of the engraved clef, whose ink ends at 66.
+struct SignRules {
+    double width, reach, clearance_steps, clef_limit;
+};
+constexpr SignRules classic_sign_rules{sign_width, sign_reach, 2, clef_right};
+constexpr SignRules engraved_sign_rules{18, 25, 3, 66 + chord_line_spacing};
+
 }  // namespace
 
 int chord_root_y(char letter, bool bass) {
@@ -45,15 +54,19 @@ namespace {
 // compact_signs: each sign as close to its column as the signs above it allow
 // (used when the chord would not fit with the signs stepping left note by note).
 ChordLayout lay_out(int root_key, bool bass, std::string_view chord_name, int type, int extension_index,
-                    bool compact_signs) {
+                    bool compact_signs, bool engraved_rules) {
+    const SignRules& rules = engraved_rules ? engraved_sign_rules : classic_sign_rules;
     ChordLayout layout;
+    layout.engraved_spacing = engraved_rules;
     if (chord_name.empty()) return layout;
     layout.top_index = chord_top_index(type, extension_index);
     layout.octave_up = bass && chord_root_in_clef(root_key, bass, chord_name[0]) < 15;
     const int root_y = chord_root_y(chord_name[0], bass);
     auto sign_kind = [](std::string_view sign) { return sign == "##" ? 'x' : sign[0]; };
-    // Packed, the two flats of a double flat touch.
-    const double second_flat = compact_signs ? packed_second_flat_offset : second_flat_offset;
+    // Packed, the two flats of a double flat touch (engraved flats are wider).
+    const double second_flat = engraved_rules ? engraved_sign_rules.width
+                               : compact_signs ? packed_second_flat_offset
+                                               : second_flat_offset;
 
     double column_x = chord_first_column_x;
     for (int inversion = 0; inversion <= layout.top_index; ++inversion) {
@@ -90,11 +103,11 @@ ChordLayout lay_out(int root_key, bool bass, std::string_view chord_name, int ty
                 // A sign that would run into one already drawn for a note less
                 // than a third away steps further left (going back to the first
                 // place of the column can put two signs of a second together).
-                const double width = sign == "bb" ? sign_width + second_flat : sign_width;
+                const double width = sign == "bb" ? rules.width + second_flat : rules.width;
                 while (std::any_of(layout.signs.begin() + first_sign, layout.signs.end(),
                                    [&](const ChordSignPlace& g) {
-                                       return std::fabs(g.y - sy) < 2 * chord_staff_step &&
-                                              g.x - sign_width < sign_x && sign_x - width < g.x;
+                                       return std::fabs(g.y - sy) < rules.clearance_steps * chord_staff_step &&
+                                              g.x - rules.width < sign_x && sign_x - width < g.x;
                                    }))
                     sign_x -= 10;
                 layout.signs.push_back({index, sign_kind(sign), sign_x, sy});
@@ -117,8 +130,8 @@ ChordLayout lay_out(int root_key, bool bass, std::string_view chord_name, int ty
         // whole column to the right.
         double reach = column_x;
         for (std::size_t g = first_sign; g < layout.signs.size(); ++g)
-            reach = std::min(reach, layout.signs[g].x - sign_reach);
-        const double limit = layout.columns.empty() ? clef_right : layout.columns.back().bar_x + sign_clearance;
+            reach = std::min(reach, layout.signs[g].x - rules.reach);
+        const double limit = layout.columns.empty() ? rules.clef_limit : layout.columns.back().bar_x + sign_clearance;
         if (reach < limit) {
             const double d = limit - reach;
             column_x += d;
@@ -145,8 +158,8 @@ ChordLayout lay_out(int root_key, bool bass, std::string_view chord_name, int ty
         for (int c = 0; c < count; ++c) {
             double left = layout.columns[c].x - head_radius;
             for (const ChordSignPlace& g : layout.signs)
-                if (layout.notes[g.note].inversion == c) left = std::min(left, g.x - sign_reach);
-            const double limit = c == 0 ? clef_right : layout.columns[c - 1].bar_x + sign_clearance;
+                if (layout.notes[g.note].inversion == c) left = std::min(left, g.x - rules.reach);
+            const double limit = c == 0 ? rules.clef_limit : layout.columns[c - 1].bar_x + sign_clearance;
             slack[c] = std::max(0.0, left - limit);
         }
         while (overflow > 0) {
@@ -175,10 +188,14 @@ ChordLayout lay_out(int root_key, bool bass, std::string_view chord_name, int ty
 }  // namespace
 
 ChordLayout layout_chord_inversions(int root_key, bool bass, std::string_view chord_name, int type,
-                                    int extension_index) {
-    ChordLayout layout = lay_out(root_key, bass, chord_name, type, extension_index, false);
-    if (!layout.columns.empty() && layout.columns.back().bar_x > chord_staff_right_bar)
-        layout = lay_out(root_key, bass, chord_name, type, extension_index, true);
+                                    int extension_index, bool engraved_rules) {
+    auto overflows = [](const ChordLayout& l) { return !l.columns.empty() && l.columns.back().bar_x > chord_staff_right_bar; };
+    ChordLayout layout = lay_out(root_key, bass, chord_name, type, extension_index, false, engraved_rules);
+    if (overflows(layout)) layout = lay_out(root_key, bass, chord_name, type, extension_index, true, engraved_rules);
+    // A few five-note chords with many signs have no room for the engraved
+    // staggering; they keep the packed classic places.
+    if (engraved_rules && overflows(layout))
+        layout = lay_out(root_key, bass, chord_name, type, extension_index, true, false);
     return layout;
 }
 
@@ -231,6 +248,9 @@ void draw_chord_note(Surface& s, double x, int y, const std::string& name, const
     s.set_draw_width(old_width);
 
     if (show_name && !name.empty()) {
+        // The letter stands on the head: where the head is in the staff's colour
+        // (the Paper look) it takes the background's.
+        if (colours.note == colours.staff) s.set_fore_colour(palette_colour(colours.background));
         s.set_current(x - 8, y - 13);
         s.print(display_name_of(name, names));
     }
@@ -244,7 +264,8 @@ void draw_chord_layout(Surface& s, const ChordLayout& layout, const ActivityColo
         const ChordNotePlace& n = layout.notes[i];
         for (; sign < layout.signs.size() && layout.signs[sign].note == int(i); ++sign) {
             const ChordSignPlace& g = layout.signs[sign];
-            s.set_fore_colour(staff);
+            // Engraved signs take their note's colour, as the lesson staff's do.
+            s.set_fore_colour(engraved(s) ? palette_colour(colours.note) : staff);
             if (g.sign == 'b') draw_small_flat(g.x, g.y, s);
             else if (g.sign == 'x') draw_small_double_sharp(g.x, g.y, s);
             else draw_small_sharp(g.x, g.y, s);

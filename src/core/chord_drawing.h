@@ -53,6 +53,8 @@ struct ChordLayout {
     // True when the bass staff shows the chord an octave above its keys (roots
     // A, A#/Bb and B, whose keys lie below C2).
     bool octave_up = false;
+    // True when the signs were placed for the engraved glyphs (see layout_chord_inversions).
+    bool engraved_spacing = false;
 };
 
 inline constexpr int chord_first_column_x = 124;
@@ -68,9 +70,12 @@ int chord_root_y(char letter, bool bass);
 // chord that would then run past the staff's right bar (a moved note in every
 // column of a four-note chord, or many double flats) has its columns drawn
 // closer together, and if need be its signs packed closer to their notes, so
-// that its last bar line stays on the staff.
+// that its last bar line stays on the staff. With engraved_rules the layout
+// makes room for the engraved signs: signs of notes a third apart are staggered
+// too, and the first column stands a staff space clear of the engraved clef
+// (a five-note chord with too many signs for that keeps the packed classic places).
 ChordLayout layout_chord_inversions(int root_key, bool bass, std::string_view chord_name, int type,
-                                    int extension_index);
+                                    int extension_index, bool engraved_rules = false);
 
 // The font of the note letters: bold, 0.00177 x the drawing's width in twips.
 FontSpec chord_letter_font(const Surface& s);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/notation.h"
 
+#include "core/colour_scheme.h"
 #include "core/notation_style.h"
 #include "core/weak_notes.h"
 
@@ -128,6 +129,7 @@ std::string sign_of(const std::string& name) {
 }  // namespace
 
 Rgb palette_colour(int index) {
+    if (colour_scheme() == ColourScheme::Paper) return paper::palette_colour(index);
     int i = index % 16;
     if (i < 0) i += 16;
     return palette[i];
@@ -135,6 +137,12 @@ Rgb palette_colour(int index) {
 
 void set_activity_scale(Surface& s) {
     s.set_scale(0, 0, activity_scale_width, activity_scale_height);
+}
+
+void set_lesson_staff_scale(Surface& s) {
+    // The highest note of a level (E6, its head's top at y 0) keeps half a staff
+    // space clear of the menu bar when engraved: the drawing starts that far above.
+    s.set_scale(0, engraved(s) ? -engraved_top_margin : 0, activity_scale_width, activity_scale_height);
 }
 
 void draw_staff(int top, int colour, int left, Surface& s, int width) {
@@ -287,6 +295,20 @@ void draw_whole_note_offset(Surface& s, int x, int y, const std::string& name, i
     const std::string sign = sign_of(name);
     if (sign == "#") draw_sharp(x, dy, s);
     else if (sign == "b") draw_flat(x, dy, s);
+}
+
+int lesson_note_x(bool engraved_rules, int position, bool wide, bool signs) {
+    const int classic = wide ? 1800 * position + 75 : 1125 * position + 125;
+    if (!engraved_rules) return classic;
+    const int count = wide ? 5 : 8;
+    const int last = wide ? 1800 * count + 75 : 1125 * count + 125;
+    // The bass clef's ink ends at 895 (the treble clef's at 836); a staff space
+    // after it the first head (319 half wide) or the sign before it (575 left of
+    // the head, up to 360 wide) may begin.
+    const int clear_of_clef = 895 + staff_line_spacing;
+    const int first = clear_of_clef + (signs ? sign_right_offset + 360 : 319);
+    if (position <= 1) return first;
+    return first + static_cast<int>(std::lround(double(last - first) * (position - 1) / (count - 1)));
 }
 
 void draw_sharp(int x, int y, Surface& s) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "core/random.h"
@@ -27,7 +28,8 @@ void print_bass_clef(Surface& s, int top_line, int x);
 
 // A note head at staff step s of a block with top a (head centre a + 590 + 90 s),
 // with stem, ledger lines and its written accidental ('#', 'b', 'n', 'x', '*' or ' ').
-void print_note(Surface& s, int block_top, int x, ScaleNoteKind kind, int step, char accidental);
+// Engraved, stem gives a beamed group's or chord's direction (see draw_scale_note_at).
+void print_note(Surface& s, int block_top, int x, ScaleNoteKind kind, int step, char accidental, int stem = 0);
 
 // The footer: the print text, "Printed using "A Clavenote"", at x 500 from y.
 void print_footer(Surface& s, int y, const std::string& print_text);
@@ -41,7 +43,7 @@ using FunPaperSteps = std::array<std::array<int, 15>, 5>;
 FunPaperSteps fun_paper_steps(int user_level, Random& random);
 // The lowest and highest step a note may take on a clef at a level.
 void fun_paper_step_range(bool bass, int user_level, int& low, int& high);
-// date is "mm-dd-yyyy".
+// date is as the sheet shows it (the desktop's short date).
 void print_fun_paper(Surface& s, const FunPaperSteps& steps, const std::string& date,
                      const std::string& print_text);
 
@@ -49,6 +51,11 @@ void print_fun_paper(Surface& s, const FunPaperSteps& steps, const std::string& 
 // title is the scale menu's ("A Major").
 void print_scale_sheet(Surface& s, bool bass, const std::string& code, const std::string& title,
                        const std::string& print_text);
+// Where a sheet's drawing lies, in twips: what draw draws, measured on a
+// recording surface (glyphs by their size, text by Arial 12 bold's average
+// letter), with a staff space of paper around it.
+ScaleRect sheet_extent(const std::function<void(Surface&)>& draw);
+
 // The y of the scale sheet's footer: 8000 for a melodic minor, else 11500.
 int scale_sheet_footer_y(const std::string& code);
 

@@ -259,8 +259,40 @@ std::vector<double> ledger_offsets(int step) {
     return r;
 }
 
+bool stem_up_by_rule(int step) { return step > 10; }
+
+bool group_stem_up_by_rule(const std::vector<int>& steps) {
+    int above = 0, below = 0;  // the farthest distance from the middle line on each side
+    for (const int step : steps) {
+        if (step > 10) below = std::max(below, step - 10);
+        else above = std::max(above, 10 - step);
+    }
+    return below > above;
+}
+
+double engraved_staff_start_right(std::string_view code, bool bass, double x0) {
+    const std::size_t signs = scale_key_signature(code).size();
+    // The last sign's ink ends 150 right of its place (see scale_glyph).
+    if (signs > 0) return x0 + 405 + 150.0 * static_cast<double>(signs - 1) + 150;
+    const GlyphInk ink = clef_ink(bass, 0, clef_em(scale_line_spacing, bass));
+    return x0 + 15 + ink.width;  // both clefs' ink begins 15 right of x0
+}
+
+double engraved_line_x(double start_right, double first, double last, int count, int note, char first_sign,
+                       bool whole) {
+    // How far the first note's ink reaches left of its centre: its head, or the
+    // sign before it (ending 120 left of the centre, 154 wide; a natural and a
+    // sharp 180 further).
+    double lead = whole ? head_half_width(true, whole_em()) : head_half_width(false, stemmed_head_em());
+    if (first_sign == '#' || first_sign == 'b' || first_sign == 'n' || first_sign == 'x') lead = 274;
+    else if (first_sign == '*') lead = 454;
+    const double engraved_first = std::max(first, start_right + scale_line_spacing + lead);
+    if (count <= 1 || note <= 1) return engraved_first;
+    return engraved_first + (last - engraved_first) * (note - 1) / (count - 1);
+}
+
 void draw_scale_note_at(Surface& s, double x, double y, ScaleNoteKind kind, int step, char accidental,
-                        const ScaleShapeStyle& st) {
+                        const ScaleShapeStyle& st, int stem) {
     StateGuard keep(s);
     s.set_draw_width(st.note_width);
     double left = st.ledger_left, right = st.ledger_right;
@@ -278,8 +310,8 @@ void draw_scale_note_at(Surface& s, double x, double y, ScaleNoteKind kind, int 
             // The stem's outer edge is flush with the head's.
             const double ratio = std::fabs(s.units_per_pixel_x() / s.units_per_pixel_y());
             const double half = (head_half_width(false, em) - stem_thickness * scale_line_spacing / 2) * ratio;
-            const int lowest_up = kind == ScaleNoteKind::eighth ? 3 : 4;
-            if (step >= lowest_up) s.line(x + half, y - 15, x + half, y - st.stem_length);
+            const bool up = stem != 0 ? stem > 0 : stem_up_by_rule(step);
+            if (up) s.line(x + half, y - 15, x + half, y - st.stem_length);
             else s.line(x - half, y + 15, x - half, y + st.stem_length);
         }
         engraver_width(s, ledger_line_thickness);
@@ -421,10 +453,20 @@ double scale_page_digit_y(const ScaleLists& l, int block, int note) {
     return y > top_line ? top_line - 165 : y - 230;
 }
 
+double scale_page_note_x(const ScaleLists& l, int block, int note, bool engraved_rules) {
+    const double classic = scale_page_note_x(block, note);
+    if (!engraved_rules) return classic;
+    const int count = scale_block_notes(block);
+    char first_sign = ' ';
+    if (l.kind != ScaleKind::Major) first_sign = block == 0 ? l.written.up[0] : l.written.down[0];
+    return engraved_line_x(engraved_staff_start_right(l.code, l.bass, 30), scale_page_note_x(block, 1),
+                           scale_page_note_x(block, count), count, note, first_sign);
+}
+
 void draw_scale_page_note(Surface& s, const ScaleLists& l, int block, int note) {
     const bool last = block == 1 && note == 14;
     const ScaleNoteKind kind = last ? ScaleNoteKind::half : ScaleNoteKind::quarter;
-    const double x = scale_page_note_x(block, note);
+    const double x = scale_page_note_x(l, block, note, engraved(s));
     char written = ' ';
     if (l.kind != ScaleKind::Major) written = block == 0 ? l.written.up[note - 1] : l.written.down[note - 1];
     draw_scale_note(s, scale_block_top(block), x, kind, scale_page_note_step(l, block, note), written);
@@ -434,14 +476,18 @@ void draw_scale_page_note(Surface& s, const ScaleLists& l, int block, int note) 
     }
 }
 
-std::array<ChordNote, 3> chord_group_notes(const ScaleLists& l, int group) {
+std::array<ChordNote, 3> chord_group_notes(const ScaleLists& l, int group, bool engraved_rules) {
     const std::array<int, 3> degrees = broken_chord_steps(group);
     std::array<ChordNote, 3> notes{};
     for (int j = 0; j < 3; ++j) {
         ChordNote& n = notes[j];
         n.degree = degrees[j];
         n.step = l.start.staff_step - (n.degree - 1);
-        n.x = 15.0 * (79 + 23 * (3 * (group - 1) + j + 1));
+        const int index = 3 * (group - 1) + j + 1;
+        n.x = 15.0 * (79 + 23 * index);
+        if (engraved_rules)
+            n.x = engraved_line_x(engraved_staff_start_right(l.code, l.bass, 30), 15.0 * (79 + 23), 15.0 * (79 + 23 * 24),
+                                  24, index, ' ');
         n.y = scale_note_y(scale_block_top(2), n.step);
         n.finger = chord_finger(l.bass, group, n.degree, degrees[0], degrees[2]);
     }
@@ -451,11 +497,22 @@ std::array<ChordNote, 3> chord_group_notes(const ScaleLists& l, int group) {
 double chord_digit_y(double note_y) { return std::min(note_y - 615, 4035.0); }
 
 void draw_chord_group(Surface& s, const ScaleLists& l, int group) {
-    const std::array<ChordNote, 3> notes = chord_group_notes(l, group);
+    const bool engraved_rules = engraved(s);
+    const std::array<ChordNote, 3> notes = chord_group_notes(l, group, engraved_rules);
     const double delta = group == 2 || group == 7 ? 15 : -15;
+    if (engraved_rules && !group_stem_up_by_rule({notes[0].step, notes[1].step, notes[2].step})) {
+        // Stems down from the heads' left sides, the beam below them.
+        draw_beam(s, notes[0].x - 105, notes[0].y + 435, notes[2].x - 90, notes[2].y + 435, -delta);
+        for (const ChordNote& n : notes) {
+            draw_scale_note_at(s, n.x, n.y, ScaleNoteKind::eighth, n.step, ' ', display_shape_style(), -1);
+            draw_finger_digit(s, n.x + 75, chord_digit_y(n.y), n.finger);
+        }
+        return;
+    }
     draw_beam(s, notes[0].x + 105, notes[0].y - 435, notes[2].x + 90, notes[2].y - 435, delta);
     for (const ChordNote& n : notes) {
-        draw_scale_note(s, scale_block_top(2), n.x, ScaleNoteKind::eighth, n.step, ' ');
+        if (engraved_rules) draw_scale_note_at(s, n.x, n.y, ScaleNoteKind::eighth, n.step, ' ', display_shape_style(), 1);
+        else draw_scale_note(s, scale_block_top(2), n.x, ScaleNoteKind::eighth, n.step, ' ');
         draw_finger_digit(s, n.x + 75, chord_digit_y(n.y), n.finger);
     }
 }

@@ -105,9 +105,28 @@ std::vector<double> ledger_offsets(int step);
 // (filled with the fill colour for quarter and eighth notes, hollow for a half
 // note), the stem (up from the head's right side for steps 4 and below the top,
 // 3 for eighth notes; otherwise down from its left side; whole notes have none),
-// the ledger lines and the written accidental.
+// the ledger lines and the written accidental. Engraved, the stem follows the
+// engraver's rule instead (stem_up_by_rule), or stem: 1 up, -1 down (a beamed
+// group's or a chord's common direction).
 void draw_scale_note_at(Surface& s, double x, double y, ScaleNoteKind kind, int step, char accidental,
-                        const ScaleShapeStyle& style = display_shape_style());
+                        const ScaleShapeStyle& style = display_shape_style(), int stem = 0);
+
+// The engraver's stem rule: a note on the middle line (step 10) or above it has
+// its stem down, a note below it up. A beamed group or a chord takes the
+// direction of its note farthest from the middle line (down when two are as far).
+bool stem_up_by_rule(int step);
+bool group_stem_up_by_rule(const std::vector<int>& steps);
+
+// Engraved staves keep their first note a staff space clear of the clef and key
+// signature. The right end of their ink at the start of a staff whose key
+// signature begins at x0 (the treble clef's x0; the bass clef stands 45 right).
+double engraved_staff_start_right(std::string_view code, bool bass, double x0);
+// The x of note 1..count of a line whose classic notes stand from first to last
+// evenly: engraved, the first one moves right until its head (whole or not) and
+// its written sign stand a staff space clear of start_right, the others evenly
+// up to the same last note.
+double engraved_line_x(double start_right, double first, double last, int count, int note, char first_sign,
+                       bool whole = false);
 
 // A finger digit '1'..'5' in the box x - 45..x + 45, y..y + 90; anything else
 // draws nothing.
@@ -148,6 +167,8 @@ void draw_scale_block(Surface& s, int block, bool bass, std::string_view code, i
 // in block 1.
 inline constexpr int scale_block_notes(int block) { return block == 0 ? 15 : 14; }
 double scale_page_note_x(int block, int note);
+// The same for a scale's page as drawn: engraved (see engraved_line_x) or not.
+double scale_page_note_x(const ScaleLists& l, int block, int note, bool engraved_rules);
 int scale_page_note_step(const ScaleLists& l, int block, int note);
 // The note's kind, head, written sign and (where it is written) finger digit,
 // in the fore and fill colours of the surface.
@@ -163,8 +184,9 @@ struct ChordNote {
     double x = 0, y = 0;
     char finger = ' ';
 };
-// The three notes of a group 1..8 on the chord staff (block top 3600).
-std::array<ChordNote, 3> chord_group_notes(const ScaleLists& l, int group);
+// The three notes of a group 1..8 on the chord staff (block top 3600); with
+// engraved_rules the 24 notes keep the first clear of the key signature.
+std::array<ChordNote, 3> chord_group_notes(const ScaleLists& l, int group, bool engraved_rules = false);
 // Where a chord note's finger digit goes: above the note, never below 4035.
 double chord_digit_y(double note_y);
 // The group's three eighth notes, their beam and their finger digits.

@@ -73,7 +73,7 @@ QPushButton* IntervalsWindow::answer_button(int interval) const {
 
 void IntervalsWindow::first_activate() {
     Surface& s = surface();
-    set_activity_scale(s);
+    set_lesson_staff_scale(s);
     s.set_back_colour(palette_colour(blue));
     s.set_fore_colour(palette_colour(white));
     build_answer_buttons();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lessons/key_lessons.h"
 
+#include "core/colour_scheme.h"
 #include "core/notation.h"
+#include "core/notation_style.h"
 #include "core/spoken_names.h"
 #include "notation/played_keys.h"
 #include "notation/answer_recording.h"
@@ -35,7 +37,7 @@ enum Button { help = 0, skip = 1, setup = 2, quit = 3, hint = 4, play = 5, middl
 KeyLessonWindow::KeyLessonWindow(const QString& tag, int button_count, bool wide_spacing)
     : DrillWindow(tag), wide_(wide_spacing) {
     QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    p.setColor(QPalette::Window, colour_scheme() == ColourScheme::Paper ? to_qcolor(paper::window) : QColor(192, 192, 192));
     setPalette(p);
     setAutoFillBackground(true);
     notes_per_line_ = wide_ ? 5 : 8;
@@ -73,7 +75,7 @@ void KeyLessonWindow::redraw() {
 }
 
 void KeyLessonWindow::print_name(int position, const ChosenNote& note) {
-    print_note_name(*this, wide_ ? 1800 * position - 40 : 1125 * position + 10, note.y - 185, note.name,
+    print_note_name(*this, lesson_name_x(note_x(position)), note.y - 185, note.name,
                     colours_.foreground);
     surface().set_fore_colour(palette_colour(colours_.note));
 }
@@ -83,21 +85,22 @@ void KeyLessonWindow::place_button(int i, double left, double top) {
 }
 
 int KeyLessonWindow::note_x(int position) const {
-    return wide_ ? 1800 * position + 75 : 1125 * position + 125;
+    // Engraved lines keep their first note (and its sign) clear of the clef.
+    return lesson_note_x(engraved(const_cast<KeyLessonWindow*>(this)->surface()), position, wide_, true);
 }
 
 void KeyLessonWindow::first_activate() {
     strip_->hide();
     bass_ = is_bass_window(*this);
     Surface& s = surface();
-    set_activity_scale(s);
+    set_lesson_staff_scale(s);
     // The strip spans the room between the buttons (the whole width without the wide layout).
     strip_->width_units = session().wide_layout ? 8850 - 925 - 75 : 9600;
     build_keyboard(*strip_, bass_, false, false, strip_top);
     lay_out_buttons();
     show_buttons(0, int(but.size()) - 1, *this);
 
-    colours_ = app_settings().colours[bass_ ? colours_bass_piano_keys : colours_treble_piano_keys];
+    colours_ = scheme_colours(app_settings().colours[bass_ ? colours_bass_piano_keys : colours_treble_piano_keys]);
     s.set_back_colour(palette_colour(colours_.background));
     s.set_fore_colour(palette_colour(colours_.foreground));
     strip_->text_colour = QColor(palette_colour(colours_.foreground).r, palette_colour(colours_.foreground).g,
@@ -190,7 +193,7 @@ void KeyLessonWindow::reveal() {
     print_name(note_position_, note_);
     line_.push_back(note_);
 
-    advance_progress(*this, note_position_, lines_done_, false, 0, 2, wide_, notes_per_line_, last_line_);
+    advance_progress(*this, note_position_, lines_done_, false, 0, 2, wide_, notes_per_line_, last_line_, true);
     if (note_position_ == notes_per_line_) {
         note_position_ = 1;
         ++lines_done_;

@@ -3,7 +3,9 @@
 
 
 #include "core/spoken_names.h"
+#include "core/colour_scheme.h"
 #include "core/notation.h"
+#include "core/notation_style.h"
 #include "notation/played_keys.h"
 #include "notation/answer_recording.h"
 #include "notation/window_tag.h"
@@ -21,13 +23,13 @@ using namespace platform;
 namespace {
 constexpr int notes_per_line = 8;
 constexpr int last_line = 7;
-constexpr int note_step = 1125;
-int note_x(int position) { return position * note_step + 125; }
+// A note's x on the line: engraved lines keep their first note clear of the clef.
+int note_x(const Surface& s, int position) { return lesson_note_x(engraved(s), position, false, false); }
 }  // namespace
 
 SightReadWindow::SightReadWindow(const QString& tag) : DrillWindow(tag) {
     QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    p.setColor(QPalette::Window, colour_scheme() == ColourScheme::Paper ? to_qcolor(paper::window) : QColor(192, 192, 192));
     setPalette(p);
     setAutoFillBackground(true);
 
@@ -51,10 +53,10 @@ SightReadWindow::SightReadWindow(const QString& tag) : DrillWindow(tag) {
 
 void SightReadWindow::first_activate() {
     Surface& s = surface();
-    set_activity_scale(s);
+    set_lesson_staff_scale(s);
     for (int i = 0; i <= 10; ++i) {
         if (i <= 6) {
-            canvas()->place(but[i], 325 * (i + 1) + 1000 * i, 4680, 1000, 500);
+            canvas()->place(but[i], 325 * (i + 1) + 1000 * i, lesson_answer_top(engraved(s)), 1000, 500);
             std::string name(1, char('A' + i));
             to_display_name(name, session().note_names);
             but[i]->setText(answer_caption(i, name));
@@ -65,7 +67,7 @@ void SightReadWindow::first_activate() {
     show_buttons(0, 10, *this);
 
     bass_ = is_bass_window(*this);
-    colours_ = app_settings().colours[bass_ ? colours_bass_sight_reading : colours_treble_sight_reading];
+    colours_ = scheme_colours(app_settings().colours[bass_ ? colours_bass_sight_reading : colours_treble_sight_reading]);
     s.set_back_colour(palette_colour(colours_.background));
     s.set_fore_colour(palette_colour(colours_.foreground));
     setWindowTitle(window_tag(*this) + QStringLiteral("Sight Reading"));
@@ -88,7 +90,7 @@ void SightReadWindow::first_activate() {
 
 void SightReadWindow::draw_current_note() {
     canvas()->setAccessibleDescription(QString::fromStdString(staff_question_text(bass_, note_.y, note_.name)));
-    draw_whole_note(surface(), note_x(note_position_), note_.y, "", colours_.background, colours_.note,
+    draw_whole_note(surface(), note_x(surface(), note_position_), note_.y, "", colours_.background, colours_.note,
                     colours_.staff, false);
 }
 
@@ -105,9 +107,9 @@ void SightReadWindow::redraw() {
     draw_clef_progress();
     for (std::size_t i = 0; i < line_.size(); ++i) {
         const int position = int(i) + 1;
-        draw_whole_note(s, note_x(position), line_[i].y, "", colours_.background, colours_.note,
+        draw_whole_note(s, note_x(s, position), line_[i].y, "", colours_.background, colours_.note,
                         colours_.staff, false);
-        print_note_name(*this, position * note_step + 10, line_[i].y - 185, line_[i].name, colours_.foreground);
+        print_note_name(*this, lesson_name_x(note_x(s, position)), line_[i].y - 185, line_[i].name, colours_.foreground);
     }
     if (!finished()) draw_current_note();
 }
@@ -117,6 +119,7 @@ void SightReadWindow::on_button(int index) {
         count_attempt(bass_);
         const bool right = char('A' + index) == note_.name[0];
         record_note_answer("Sight Reading", bass_, note_, std::string(1, char('A' + index)), right);
+        mark_lesson_answer(surface(), note_x(surface(), note_position_), note_.y, right, palette_colour(colours_.staff));
         if (!right) {
             signal_wrong_answer(*this);
             return;
@@ -140,10 +143,10 @@ void SightReadWindow::show_answer() {
     if (app_settings().optional_sound) play_note_tune(note_.key);
 
     Surface& s = surface();
-    print_note_name(*this, note_position_ * note_step + 10, note_.y - 185, note_.name, colours_.foreground);
+    print_note_name(*this, lesson_name_x(note_x(surface(), note_position_)), note_.y - 185, note_.name, colours_.foreground);
     line_.push_back(note_);
 
-    advance_progress(*this, note_position_, lines_done_, false, 0, 9, false, notes_per_line, last_line);
+    advance_progress(*this, note_position_, lines_done_, false, 0, 9, false, notes_per_line, last_line, true);
 
     if (note_position_ == notes_per_line) {
         note_position_ = 1;

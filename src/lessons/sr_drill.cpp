@@ -10,7 +10,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/colour_scheme.h"
 #include "core/notation.h"
+#include "core/notation_style.h"
 #include "core/spoken_names.h"
 #include "notation/answer_recording.h"
 #include "notation/drill_framework.h"
@@ -33,9 +35,10 @@ using namespace platform;
 namespace {
 
 constexpr int notes_per_line = 8;
-constexpr int note_step = 1125;
+// A note's x on the line: engraved lines keep their first note clear of the clef.
+int note_x(const Surface& s, int position) { return lesson_note_x(engraved(s), position, false, false); }
 constexpr int bottom_line_y = 6300;
-int note_x(int position) { return position * note_step + 125; }
+
 int bright(int colour) { return colour < 8 ? colour + 8 : colour; }
 
 
@@ -127,10 +130,10 @@ void SightReadDrillWindow::show_drill(QAction* menu_item) {
 
 void SightReadDrillWindow::lay_out() {
     Surface& s = surface();
-    set_activity_scale(s);
+    set_lesson_staff_scale(s);
     Canvas* c = canvas_;
     for (int i = 0; i <= 6; ++i) {
-        c->place(but[i], 1375 * i + 40, 4680, 1295, 1000);
+        c->place(but[i], 1375 * i + 40, lesson_answer_top(engraved(c->surface())), 1295, 1000);
         std::string name(1, char('A' + i));
         to_display_name(name, session().note_names);
         but[i]->setText(answer_caption(i, name));
@@ -170,15 +173,18 @@ void SightReadDrillWindow::start() {
         Label2->setText(QStringLiteral("Previous Best:") + number_text(best));
         for (int i = 0; i <= 10; ++i) but[i]->setEnabled(true);
     }
-    colours_ = app_settings().colours[bass_ ? colours_bass_sight_reading : colours_treble_sight_reading];
+    colours_ = scheme_colours(app_settings().colours[bass_ ? colours_bass_sight_reading : colours_treble_sight_reading]);
     bright_staff_ = bright(colours_.staff);
     bright_note_ = bright(colours_.note);
     s.set_back_colour(palette_colour(colours_.background));
     s.set_fore_colour(palette_colour(colours_.foreground));
     // The delay text stands on the drawing, in its text colour.
+    // On paper the greyed text stays dark enough to read (4.5:1 on the cream).
     Label1->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; } "
-                                         "QLabel:disabled { color: #a0a0a0; }")
-                              .arg(to_qcolor(palette_colour(colours_.foreground)).name()));
+                                         "QLabel:disabled { color: %2; }")
+                              .arg(to_qcolor(palette_colour(colours_.foreground)).name(),
+                                   colour_scheme() == ColourScheme::Paper ? QStringLiteral("#666666")
+                                                                          : QStringLiteral("#a0a0a0")));
     setWindowTitle(caption());
     countdown_ = 121;
     score_ = 0;
@@ -199,7 +205,7 @@ void SightReadDrillWindow::start() {
 
 void SightReadDrillWindow::draw_current_note() {
     canvas_->setAccessibleDescription(QString::fromStdString(staff_question_text(bass_, note_.y, note_.name)));
-    draw_whole_note_offset(surface(), note_x(note_position_), note_.y, "", colours_.background, colours_.note,
+    draw_whole_note_offset(surface(), note_x(surface(), note_position_), note_.y, "", colours_.background, colours_.note,
                            colours_.staff, false, 0);
 }
 
@@ -272,6 +278,7 @@ void SightReadDrillWindow::on_button(int index) {
         ++answered_;
         const bool right = char('A' + index) == note_.name[0];
         record_note_answer("Sight Reading Drill", bass_, note_, std::string(1, char('A' + index)), right);
+        mark_lesson_answer(surface(), note_x(surface(), note_position_), note_.y, right, palette_colour(colours_.staff));
         if (!right) {
             QApplication::beep();
             return;
@@ -323,7 +330,8 @@ void SightReadDrillWindow::advance() {
     const double width_twips = 9600.0 / s.units_per_pixel_x() * twips_per_pixel;
     s.set_font(FontSpec{"Arial", std::max(6.0, width_twips * 0.00177), true, false});
     s.set_fore_colour(palette_colour(colours_.foreground));
-    s.set_current(note_position_ * note_step + 10, note_.y - 185);
+    s.set_current(lesson_name_x(note_x(surface(), note_position_)),
+                  colour_scheme() == ColourScheme::Paper ? paper_name_top(s, note_.y) : note_.y - 185);
     std::string name = note_.name;
     to_display_name(name, session().note_names);
     s.print(name);

@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QVBoxLayout>
 
+#include "core/colour_scheme.h"
 #include "core/notation.h"
+#include "core/notation_style.h"
 #include "notation/window_tag.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
@@ -131,7 +133,8 @@ void load_progress_pictures(bool bass, DrillWindow& w, int background) {
 }
 
 void advance_progress(DrillWindow& w, int note_position, int lines_done, bool has_options, int first_button,
-                      int last_button, bool wide_spacing, int notes_per_line, int last_line) {
+                      int last_button, bool wide_spacing, int notes_per_line, int last_line, bool lesson_line,
+                      bool signs) {
     int b = 0, t = 0;
     progress_offsets(b, t);
     const int step = wide_spacing ? 1800 : 1125;
@@ -139,7 +142,9 @@ void advance_progress(DrillWindow& w, int note_position, int lines_done, bool ha
     Canvas* canvas = w.canvas();
 
     QLabel* marker = w.Image1[note_position - 1];
-    canvas->move_to(marker, (note_position - 1) * step + start + b, t);
+    const int marker_x = lesson_line ? lesson_marker_x(lesson_note_x(engraved(w.surface()), note_position, wide_spacing, signs))
+                              : (note_position - 1) * step + start;
+    canvas->move_to(marker, marker_x + b, t);
     marker->show();
     marker->raise();
     paint_now(marker);
@@ -246,11 +251,19 @@ void report_best_score(int score, bool bass) {
                 QStringLiteral(" notes answered correctly."));
 }
 
+double paper_name_top(const Surface& s, double note_y) {
+    // Above the head (half a line spacing high), or below it for the highest notes.
+    const double above = note_y - staff_step - s.text_height() - 30;
+    return above >= -engraved_top_margin / 2 ? above : note_y + staff_step + 30;
+}
+
 void print_note_name(DrillWindow& w, double x, double y, const std::string& spelled, int colour) {
     Surface& s = w.surface();
     const double width_twips = 9600.0 / s.units_per_pixel_x() * twips_per_pixel;
     s.set_font(FontSpec{"Arial", std::max(6.0, width_twips * 0.00177), true, false});
     s.set_fore_colour(palette_colour(colour));
+    // On paper the black head would hide the name written over it.
+    if (colour_scheme() == ColourScheme::Paper) y = paper_name_top(s, y + 185);
     s.set_current(x, y);
     std::string name = spelled;
     to_display_name(name, session().note_names);

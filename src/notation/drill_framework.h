@@ -63,8 +63,11 @@ void signal_wrong_answer(DrillWindow& w);
 void count_attempt(bool bass);
 void count_correct(bool bass);
 void load_progress_pictures(bool bass, DrillWindow& w, int background);
+// A window whose notes stand at lesson_note_x (notation.h) passes lesson_line,
+// and signs when its notes may carry one, so the picture stays over the note.
 void advance_progress(DrillWindow& w, int note_position, int lines_done, bool has_options, int first_button,
-                      int last_button, bool wide_spacing, int notes_per_line, int last_line);
+                      int last_button, bool wide_spacing, int notes_per_line, int last_line,
+                      bool lesson_line = false, bool signs = false);
 void celebrate_if_done(DrillWindow& w, bool treble_finished, bool bass_finished);
 void celebration_tick(bool bass, DrillWindow& w);
 // The quit question: 1 for OK, 2 for Cancel.
@@ -88,7 +91,10 @@ bool tell_when_sound_off();
 QString sound_off_notice(const QString& reason);
 
 // Writes a note's name (in the note-name language) with its top left at (x, y),
-// in the window's font: its width in twips x 0.00177 points.
+// in the window's font: its width in twips x 0.00177 points. y is 185 above the
+// note's centre; in the Paper look the name stands clear of the black head instead,
+// at paper_name_top.
+double paper_name_top(const Surface& s, double note_y);
 void print_note_name(DrillWindow& w, double x, double y, const std::string& spelled, int colour);
 
 }  // namespace cn

@@ -11,9 +11,12 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPageSize>
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <cmath>
+#include <cstdint>
+#include <langinfo.h>
 
 #include "platform/canvas.h"
 #include "platform/files.h"
@@ -53,13 +56,29 @@ double twips_to_device(const QPrinter& p) { return p.resolution() / twips_per_in
 
 }  // namespace
 
+QPageSize locale_paper_size() {
+#ifdef _NL_PAPER_WIDTH
+    // glibc gives the paper of LC_PAPER in millimetres (the C locale's is A4).
+    const auto width = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_WIDTH)));
+    const auto height = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT)));
+    if (width > 0 && height > 0) {
+        const QPageSize size(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+        if (size.isValid()) return size;
+    }
+#endif
+    return QPageSize(QPageSize::A4);
+}
+
 bool system_has_printer() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 QPrinter& current_printer() {
     static QPrinter* printer = [] {
         auto* p = new QPrinter(QPrinter::HighResolution);
         p->setFullPage(false);
-        if (!system_has_printer()) p->setOutputFormat(QPrinter::PdfFormat);
+        if (!system_has_printer()) {
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setPageSize(locale_paper_size());
+        }
         return p;
     }();
     return *printer;
@@ -211,7 +230,8 @@ void PageSurface::do_arc(double x, double y, double rx, double ry, double start,
 
 void PageSurface::do_text(double x, double y, const std::string& utf8) {
     if (QPainter* p = painter()) {
-        const QFont f = to_qfont(font());
+        QFont f = to_qfont(font());
+        if (fit_ != 1) f.setPointSizeF(f.pointSizeF() * fit_);
         p->setFont(f);
         p->setPen(to_qcolor(fore_colour()));
         const QFontMetricsF m(f, p->device());
@@ -219,9 +239,21 @@ void PageSurface::do_text(double x, double y, const std::string& utf8) {
         // Fonts are sized for the device itself, so text is placed in device pixels.
         p->save();
         p->resetTransform();
-        p->drawText(QPointF(x * k, y * k + m.ascent()), QString::fromStdString(utf8));
+        p->drawText(QPointF((x * fit_ + fit_dx_) * k, (y * fit_ + fit_dy_) * k + m.ascent()),
+                    QString::fromStdString(utf8));
         p->restore();
     }
+}
+
+void PageSurface::fit_to_page(double left, double top, double right, double bottom) {
+    QPainter* p = painter();
+    if (!p || !(right > left) || !(bottom > top)) return;
+    const double w = device_width_twips(), h = device_height_twips();
+    fit_ = std::min(w / (right - left), h / (bottom - top));
+    fit_dx_ = (w - fit_ * (right - left)) / 2 - fit_ * left;
+    fit_dy_ = -fit_ * top;
+    p->translate(fit_dx_, fit_dy_);
+    p->scale(fit_, fit_);
 }
 
 void PageSurface::do_glyph(double x, double y, const MusicGlyph& g, double em) {

@@ -17,6 +17,7 @@ class QPainter;
 class QPen;
 class QPagedPaintDevice;
 class QPrinter;
+class QPageSize;
 class QWidget;
 
 namespace cn::platform {
@@ -64,6 +65,9 @@ public:
 
     // Draws an image scaled to fit the printable area, keeping its proportions.
     void draw_image_to_fit(const QImage& image);
+    // From now on the rectangle (twips) is drawn as large as the printable area
+    // allows, keeping its proportions, centred across the page and at its top.
+    void fit_to_page(double left, double top, double right, double bottom);
 
     double text_width(const std::string& utf8) const override;
     double text_height() const override;
@@ -97,6 +101,11 @@ private:
     QString pdf_file_;
     std::unique_ptr<QBuffer> pdf_bytes_;      // the PDF file's bytes until they are saved
     std::unique_ptr<QPdfWriter> pdf_writer_;
+    double fit_ = 1, fit_dx_ = 0, fit_dy_ = 0;  // the fit_to_page transform, in twips
 };
+
+// The paper of the desktop locale (LC_PAPER), A4 when it names none: the page
+// size of sheets printed to PDF until the printer setup chooses another.
+QPageSize locale_paper_size();
 
 }  // namespace cn::platform

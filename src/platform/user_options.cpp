@@ -104,4 +104,15 @@ bool save_notation_style(NotationStyle style, QString* error) {
                            error);
 }
 
+std::optional<ColourScheme> load_colour_scheme() {
+    const QString stored = user_option(QStringLiteral("display/colours")).toString();
+    if (stored.isEmpty()) return std::nullopt;
+    return colour_scheme_from_name(stored.toStdString()).value_or(ColourScheme::ColourSets);
+}
+
+bool save_colour_scheme(ColourScheme scheme, QString* error) {
+    return set_user_option(QStringLiteral("display/colours"), QString::fromStdString(colour_scheme_name(scheme)),
+                           error);
+}
+
 }  // namespace cn::platform

@@ -9,6 +9,9 @@
 #include <QVariant>
 #include <memory>
 
+#include <optional>
+
+#include "core/colour_scheme.h"
 #include "core/notation_style.h"
 
 namespace cn::platform {
@@ -53,5 +56,10 @@ bool save_midi_options(const MidiOptions& o);
 NotationStyle load_notation_style();
 // False (with a plain-language reason) when the file could not be written.
 bool save_notation_style(NotationStyle style, QString* error = nullptr);
+
+// The look of the lesson windows ("display/colours"): nothing when it was never
+// chosen, the colour sets for an unknown value.
+std::optional<ColourScheme> load_colour_scheme();
+bool save_colour_scheme(ColourScheme scheme, QString* error = nullptr);
 
 }  // namespace cn::platform

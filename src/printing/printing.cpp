@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/print_sheets.h"
+#include "core/session_record.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
@@ -52,6 +53,12 @@ std::string print_text() { return app_settings().print_text; }
 
 }  // namespace
 
+QString sheet_date_text(const QDate& date, const QLocale& locale) {
+    if (locale.language() == QLocale::C)
+        return QString::fromStdString(cn::date_text(date.year(), date.month(), date.day()));
+    return locale.toString(date, QLocale::ShortFormat);
+}
+
 bool print_sheet(const QString& sheet_name, const std::function<void(Surface&)>& draw) {
     // The file question (for a PDF) comes before the printing message, which
     // then shows while the sheet is drawn.
@@ -60,6 +67,9 @@ bool print_sheet(const QString& sheet_name, const std::function<void(Surface&)>&
     if (printed) {
         show_busy_pointer();
         show_printing_message();
+        // The sheet is measured first, then drawn to fill the page's printable area.
+        const ScaleRect extent = sheet_extent(draw);
+        page.fit_to_page(extent.left, extent.top, extent.right, extent.bottom);
         draw(page);
         printed = page.end_document();
         hide_printing_message();
@@ -113,7 +123,7 @@ void print_fun_paper_command() {
                  QStringLiteral("Setup / User Level: ") + level_word(level)))
         return;
     const FunPaperSteps steps = fun_paper_steps(level, session().random);
-    const std::string date = date_text_now().toStdString();
+    const std::string date = sheet_date_text(clock().today(), QLocale::system()).toStdString();
     const std::string text = print_text();
     print_sheet(QStringLiteral("Sight Reading Fun Paper"),
                 [&](Surface& s) { print_fun_paper(s, steps, date, text); });

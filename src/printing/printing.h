@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QDate>
+#include <QLocale>
 #include <QString>
 #include <functional>
 
@@ -28,8 +30,12 @@ void printer_setup_command();
 // "Print S&tring": the print_set window, modal.
 void print_string_command();
 
+// The date a printed sheet shows: the desktop locale's short date format, or
+// "mm-dd-yyyy" where no locale is set (the C locale).
+QString sheet_date_text(const QDate& date, const QLocale& locale);
+
 // Prints one sheet with the printing message showing: draw gets the page (in
-// twips) and must end with the footer. Gives false when nothing was printed
+// twips, laid out to fill the printable area of the page) and must end with the footer. Gives false when nothing was printed
 // (the user cancelled the PDF file or the printer failed; a failure is told).
 bool print_sheet(const QString& sheet_name, const std::function<void(Surface&)>& draw);
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <QVBoxLayout>
 
+#include "core/colour_scheme.h"
 #include "core/notation.h"
 #include "core/scale_drawing.h"
 #include "notation/keyboard.h"
@@ -25,7 +26,8 @@ constexpr double strip_top = 5620;
 constexpr double button_top = 5100;
 constexpr double button_width = 1215;
 constexpr double button_height = 435;
-constexpr int staff_colour = 15;
+// White staves on the page's colour; black ones on cream in the Paper look.
+int staff_colour() { return colour_scheme() == ColourScheme::Paper ? 0 : 15; }
 constexpr double title_points = 9.75;
 
 QColor qcolour(int palette_index) { return to_qcolor(palette_colour(palette_index)); }
@@ -78,10 +80,11 @@ ScaleDisplayWindow::ScaleDisplayWindow(bool bass, QWidget* parent) : QDialog(par
 
 void ScaleDisplayWindow::prepare_for_showing() {
     Surface& s = canvas_->surface();
-    s.set_back_colour(palette_colour(bass_ ? 13 : 1));
+    const int page = colour_scheme() == ColourScheme::Paper ? 15 : bass_ ? 13 : 1;
+    s.set_back_colour(palette_colour(page));
     s.set_fore_colour(palette_colour(14));
     QPalette p = palette();
-    p.setColor(QPalette::Window, qcolour(bass_ ? 13 : 1));
+    p.setColor(QPalette::Window, qcolour(page));
     setPalette(p);
     strip_->text_colour = qcolour(14);
     set_scale_page_scale(s);
@@ -170,7 +173,7 @@ void ScaleDisplayWindow::start_page() {
 
 void ScaleDisplayWindow::set_up_block(int block) {
     Surface& s = canvas_->surface();
-    draw_scale_block(s, block, bass_, lists_.code, staff_colour);
+    draw_scale_block(s, block, bass_, lists_.code, staff_colour());
     use_block_colour(block);
     if (block == 1) block1_set_up_ = true;
     if (block == 2) chord_staff_set_up_ = true;
@@ -294,14 +297,14 @@ void ScaleDisplayWindow::redraw() {
     Surface& s = canvas_->surface();
     s.clear();
     draw_title();
-    draw_scale_block(s, 0, bass_, lists_.code, staff_colour);
-    if (block1_set_up_) draw_scale_block(s, 1, bass_, lists_.code, staff_colour);
+    draw_scale_block(s, 0, bass_, lists_.code, staff_colour());
+    if (block1_set_up_) draw_scale_block(s, 1, bass_, lists_.code, staff_colour());
     for (int i = 0; i < notes_drawn_; ++i) {
         const int block = i < 15 ? 0 : 1;
         use_block_colour(block);
         draw_scale_page_note(s, lists_, block, block == 0 ? i + 1 : i - 14);
     }
-    if (chord_staff_set_up_) draw_scale_block(s, 2, bass_, lists_.code, staff_colour);
+    if (chord_staff_set_up_) draw_scale_block(s, 2, bass_, lists_.code, staff_colour());
     for (int g = 1; g <= groups_drawn_; ++g) draw_group(g);
     use_block_colour(notes_drawn_ < 15 ? 0 : notes_drawn_ < 29 ? 1 : 2);
 }

@@ -207,6 +207,23 @@ Environn::Environn(QWidget* parent) : QDialog(parent) {
     connect(engraved_, &QRadioButton::clicked, this, [this] { notation_click(NotationStyle::Engraved); });
     connect(classic_, &QRadioButton::clicked, this, [this] { notation_click(NotationStyle::Classic); });
 
+    // Under the hint: the look of the lesson windows.
+    scheme_label_ = text_label(this, QStringLiteral("Colours:"));
+    scheme_label_->setGeometry(px(240), px(lower_top + 1280), px(frame_width), px(300));
+    colour_sets_ = new QRadioButton(QStringLiteral("Colour sets"), this);
+    paper_ = new QRadioButton(QStringLiteral("Paper"), this);
+    colour_sets_->setGeometry(px(240), px(lower_top + 1580), px(frame_width), px(300));
+    paper_->setGeometry(px(240), px(lower_top + 1880), px(frame_width), px(300));
+    auto* scheme_group = new QButtonGroup(this);
+    for (QRadioButton* r : {colour_sets_, paper_}) {
+        r->setStyleSheet(QStringLiteral("QRadioButton { color: %1; }").arg(QLatin1String(text_colour)));
+        scheme_group->addButton(r);
+    }
+    colour_sets_->setToolTip(QStringLiteral("The lesson windows in the colour sets above"));
+    paper_->setToolTip(QStringLiteral("Black notes on cream paper; right and wrong marked with a tick or a cross"));
+    connect(colour_sets_, &QRadioButton::clicked, this, [this] { scheme_click(ColourScheme::ColourSets); });
+    connect(paper_, &QRadioButton::clicked, this, [this] { scheme_click(ColourScheme::Paper); });
+
     command1_ = new QPushButton(QStringLiteral("&OK"), this);
     command1_->setGeometry(px(6840 + (frame_width - 1215) / 2), px(options_top + 120), px(1215), px(375));
     command1_->setDefault(true);
@@ -249,6 +266,7 @@ void Environn::load_values() {
     check1_->setChecked(s.show_music_entry_screen != flag_false);
     check2_->setChecked(s.show_piano_picture != flag_false);
     (notation_style() == NotationStyle::Classic ? classic_ : engraved_)->setChecked(true);
+    (colour_scheme() == ColourScheme::Paper ? paper_ : colour_sets_)->setChecked(true);
     show_swatch(image3_, active_colour);
     for (int set = 0; set < 6; ++set) {
         ActivityColours c = s.colours[set];
@@ -290,6 +308,18 @@ void Environn::notation_click(NotationStyle style) {
         message_box(error + QStringLiteral(" The notation style holds until the program ends."), Buttons::ok,
                     Icon::exclamation);
     // Open windows draw their staves again in the new style.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (Canvas* c : top->findChildren<Canvas*>()) emit c->resized();
+}
+
+void Environn::scheme_click(ColourScheme scheme) {
+    if (scheme == colour_scheme()) return;
+    set_colour_scheme(scheme);
+    QString error;
+    if (!save_colour_scheme(scheme, &error))
+        message_box(error + QStringLiteral(" The colours hold until the program ends."), Buttons::ok,
+                    Icon::exclamation);
+    // Lesson windows opened from now on take the new look; open ones draw again.
     for (QWidget* top : QApplication::topLevelWidgets())
         for (Canvas* c : top->findChildren<Canvas*>()) emit c->resized();
 }

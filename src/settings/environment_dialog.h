@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 
+#include "core/colour_scheme.h"
 #include "core/notation_style.h"
 
 class QCheckBox;
@@ -56,6 +57,8 @@ public:
     // The notation style: staves engraved with a music font, or classic line drawings.
     QRadioButton* engraved_button() const { return engraved_; }
     QRadioButton* classic_button() const { return classic_; }
+    QRadioButton* colour_sets_button() const { return colour_sets_; }
+    QRadioButton* paper_button() const { return paper_; }
 
     // The palette index a swatch shows.
     static int shown_index(const QLabel* swatch);
@@ -73,6 +76,7 @@ private:
     void reset_click(int set);
     void piano_click(bool checked);
     void notation_click(NotationStyle style);
+    void scheme_click(ColourScheme scheme);
 
     std::array<QLabel*, 16> image1_{};
     QLabel* label1_;
@@ -90,6 +94,9 @@ private:
     QLabel* notation_label_;
     QRadioButton* engraved_;
     QRadioButton* classic_;
+    QLabel* scheme_label_;
+    QRadioButton* colour_sets_;
+    QRadioButton* paper_;
     QHash<QObject*, std::function<void()>> click_actions_;
 };
 

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QWindow>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
@@ -309,9 +310,13 @@ void MainWindow::layout_start_screen() {
 
 void MainWindow::load() {
     show_busy_pointer();
+    // A new user folder: no settings file yet, and no look chosen.
+    const std::optional<ColourScheme> scheme = platform::load_colour_scheme();
+    const bool first_start = !QFileInfo::exists(settings_file_path()) && !scheme;
     load_settings();
     keep_settings_saved(*this);
     set_notation_style(platform::load_notation_style());
+    set_colour_scheme(scheme.value_or(ColourScheme::ColourSets));
     make_midi_folder();
     // Temporary files of saves that a crash or a kill cut short.
     remove_stale_temporary_files();
@@ -388,6 +393,7 @@ void MainWindow::load() {
     update_sound_line();
 
     TitlePage title(TitlePage::Kind::start_and_end, nullptr);
+    if (first_start) title.offer_looks();
     run_modal(title);
     request_start_screen_check();
 }

@@ -4,17 +4,22 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QButtonGroup>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
 #include <cstdlib>
 
+#include "core/colour_scheme.h"
+#include "core/notation.h"
 #include "core/title_art.h"
 #include "platform/files.h"
 #include "platform/labels.h"
 #include "platform/message_box.h"
 #include "platform/pictures.h"
+#include "platform/user_options.h"
 #include "platform/window_helpers.h"
 #include "shell/common_routines.h"
 #include "shell/main_window.h"
@@ -33,6 +38,33 @@ QFont heading_font() {
     f.setBold(true);
     f.setItalic(true);
     return f;
+}
+
+// A few bars of a lesson staff in a look: five lines, two notes, and in the
+// Paper look a tick beside the second.
+QPixmap look_preview(QSize size, bool paper_look) {
+    const ActivityColours c = paper_look ? paper_colours : reset_colours(colours_treble_sight_reading);
+    auto colour = [paper_look](int index) {
+        return to_qcolor(paper_look ? paper::palette_colour(index) : palette_colour(index));
+    };
+    QPixmap pix(size);
+    pix.fill(colour(c.background));
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double gap = size.height() / 8.0, top = size.height() / 2.0 - 2 * gap;
+    p.setPen(QPen(colour(c.staff), 1));
+    for (int k = 0; k < 5; ++k) p.drawLine(QPointF(4, top + k * gap), QPointF(size.width() - 4, top + k * gap));
+    p.setPen(QPen(colour(c.note), std::max(1.0, gap / 5)));
+    p.setBrush(Qt::NoBrush);
+    const QPointF heads[2] = {{size.width() * 0.3, top + 3 * gap}, {size.width() * 0.55, top + 1.5 * gap}};
+    for (const QPointF& h : heads) p.drawEllipse(h, gap * 0.75, gap * 0.5);
+    if (paper_look) {
+        p.setPen(QPen(to_qcolor(paper::right), std::max(1.5, gap / 4)));
+        const QPointF m = heads[1] + QPointF(gap * 2, 0);
+        p.drawPolyline(QPolygonF{m + QPointF(-gap * 0.5, 0), m + QPointF(-gap * 0.15, gap * 0.5),
+                                 m + QPointF(gap * 0.5, -gap * 0.6)});
+    }
+    return pix;
 }
 
 }  // namespace
@@ -197,6 +229,41 @@ void TitlePage::draw_text_body() {
     say("To begin, click OK, then pick a lesson from the Treble or Bass menu", green, true);
     say("or from the picture buttons of the toolbar.", green, true);
     say("Options \u2192 Setup chooses your level and the note type.", green, true);
+}
+
+void TitlePage::offer_looks() {
+    if (looks_label_) return;
+    looks_label_ = text_label(canvas_, QStringLiteral("Choose how the lessons look (Options > Environment changes it):"),
+                              QStringLiteral("#000080"));
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(9);
+    f.setBold(true);
+    looks_label_->setFont(f);
+    looks_label_->setGeometry(px(900), px(4180), px(6600), px(260));
+    looks_label_->show();
+    auto* group = new QButtonGroup(this);
+    const QString names[2] = {QStringLiteral("Colour sets"), QStringLiteral("Paper")};
+    const QSize preview(px(1500), px(560));
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QToolButton(canvas_);
+        b->setText(names[i]);
+        b->setAccessibleName(names[i]);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setIcon(look_preview(preview, i == 1));
+        b->setIconSize(preview);
+        b->setCheckable(true);
+        b->setAutoRaise(false);
+        b->setGeometry(px(900 + 3400 * i), px(4460), px(3100), px(620));
+        group->addButton(b, i);
+        b->show();
+        looks_[i] = b;
+        const ColourScheme scheme = i == 1 ? ColourScheme::Paper : ColourScheme::ColourSets;
+        connect(b, &QToolButton::clicked, this, [scheme] {
+            set_colour_scheme(scheme);
+            save_colour_scheme(scheme);
+        });
+    }
+    looks_[colour_scheme() == ColourScheme::Paper ? 1 : 0]->setChecked(true);
 }
 
 void TitlePage::on_ok() {

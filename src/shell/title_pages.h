@@ -27,6 +27,10 @@ public:
     QPushButton* ok_button() const { return ok_; }
     QToolButton* web_button() const { return web_button_; }
     QLabel* tool_tip() const { return tool_tip_; }
+    // On the first start: the two looks of the lessons side by side, each with a
+    // small preview; the one clicked is used and kept in the options file.
+    void offer_looks();
+    QToolButton* look_button(int i) const { return looks_[i]; }
 
 protected:
     bool event(QEvent* e) override;
@@ -50,6 +54,8 @@ private:
     QLabel* tool_tip_;
     QPushButton* ok_;
     QTimer timer1_;
+    QLabel* looks_label_ = nullptr;
+    QToolButton* looks_[2] = {nullptr, nullptr};
 };
 
 // Opens the program's local page about itself in the desktop's browser.

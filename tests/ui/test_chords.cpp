@@ -14,6 +14,9 @@
 
 #include "chords/chord_dictionary.h"
 #include "chords/chord_reading.h"
+#include "core/chord_drawing.h"
+#include "core/colour_scheme.h"
+#include "core/notation_style.h"
 #include "core/chords.h"
 #include "core/notation.h"
 #include "platform/audio_engine.h"
@@ -490,6 +493,47 @@ private slots:
         QCOMPARE(session().counters.bass_correct + skips + 1, 64);
         QVERIFY(!w->but[0]->isEnabled());
         close(w);
+    }
+
+    // B major on the reading staff, engraved, in both looks and at both ends of
+    // the window sizes: its signs are laid out for the engraved glyphs (staggered,
+    // none over another) and drawn in the note colour; on paper the staff area is cream.
+    void b_major_reads_in_both_looks() {
+        test::UiFixture fx;
+        set_notation_style(NotationStyle::Engraved);
+        for (const ColourScheme scheme : {ColourScheme::ColourSets, ColourScheme::Paper}) {
+            for (const QSize size : {QSize(1016, 680), QSize(632, 400)}) {
+                set_colour_scheme(scheme);
+                chord_clef_state(false) = ChordClefState();
+                auto* w = open<ChordReadWindow>("Treble ");
+                w->resize(size);
+                QCoreApplication::processEvents();
+                for (int i = 0; i < 64 && chord_clef_state(false).chord_name != "B"; ++i) {
+                    const int right = right_button(*w);
+                    QVERIFY(right >= 0);
+                    w->but[right]->click();
+                }
+                QCOMPARE(chord_clef_state(false).chord_name, std::string("B"));
+                const ChordLayout& l = w->layout();
+                QVERIFY(l.engraved_spacing);
+                QCOMPARE(l.signs.size(), size_t(6));
+                for (const ChordSignPlace& a : l.signs)
+                    for (const ChordSignPlace& b : l.signs)
+                        if (&a != &b && l.notes[a.note].inversion == l.notes[b.note].inversion)
+                            QVERIFY(std::abs(a.x - b.x) >= 16 || std::abs(a.y - b.y) >= 45);
+                if (scheme == ColourScheme::Paper) {
+                    QCOMPARE(w->colours(), paper_colours);
+                    QCOMPARE(platform::to_qcolor(w->canvas()->surface().back_colour()),
+                             platform::to_qcolor(paper::cream));
+                }
+                shot(w, QString("chord_read_b_major_%1_%2x%3")
+                            .arg(scheme == ColourScheme::Paper ? "paper" : "colour_sets")
+                            .arg(size.width()).arg(size.height()));
+                close(w);
+            }
+        }
+        set_colour_scheme(ColourScheme::ColourSets);
+        set_notation_style(NotationStyle::Classic);
     }
 
     void a_plain_ninth_is_told_apart_from_the_others() {

@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QtTest>
 
+#include "core/colour_scheme.h"
 #include "core/notation.h"
 #include "core/notation_style.h"
 #include "core/settings.h"
@@ -21,6 +23,7 @@
 #include "shell/about_window.h"
 #include "shell/instructions_window.h"
 #include "shell/main_window.h"
+#include "shell/title_pages.h"
 #include "state/program_state.h"
 #include "ui_test_support.h"
 
@@ -234,6 +237,49 @@ private slots:
         QVERIFY(platform::set_user_option("display/notation", "<b>Fancy</b>"));
         QCOMPARE(platform::load_notation_style(), NotationStyle::Engraved);
         set_notation_style(NotationStyle::Classic);
+    }
+
+    // The look of the lessons: the colour sets until the Paper look is chosen, in
+    // the dialog or on the first start's title window; the choice is kept in the
+    // options file, never in the lesson settings, and read at the next start.
+    void the_paper_look_is_chosen_and_kept() {
+        test::UiFixture fx;
+        {
+            MainWindow w;
+            w.load();
+            QCOMPARE(colour_scheme(), ColourScheme::ColourSets);
+        }
+        QVERIFY(!platform::load_colour_scheme());  // nothing chosen yet
+        run_environment(fx, [](Environn& d) {
+            QCOMPARE(d.paper_button()->text(), QString("Paper"));
+            QVERIFY(d.colour_sets_button()->isChecked());
+            d.paper_button()->click();
+            QCOMPARE(colour_scheme(), ColourScheme::Paper);
+        });
+        QCOMPARE(platform::user_option("display/colours").toString(), QString("Paper"));
+        set_colour_scheme(ColourScheme::ColourSets);
+        {
+            MainWindow w;
+            w.load();
+            QCOMPARE(colour_scheme(), ColourScheme::Paper);
+        }
+        run_environment(fx, [](Environn& d) {
+            QVERIFY(d.paper_button()->isChecked());
+            d.colour_sets_button()->click();
+        });
+        QCOMPARE(colour_scheme(), ColourScheme::ColourSets);
+        QCOMPARE(platform::load_colour_scheme(), std::optional<ColourScheme>(ColourScheme::ColourSets));
+
+        // The title window of a first start offers both looks with a preview.
+        TitlePage title(TitlePage::Kind::start_and_end, nullptr);
+        title.offer_looks();
+        QCOMPARE(title.look_button(0)->text(), QString("Colour sets"));
+        QVERIFY(title.look_button(0)->isChecked());
+        QVERIFY(!title.look_button(1)->icon().isNull());
+        title.look_button(1)->click();
+        QCOMPARE(colour_scheme(), ColourScheme::Paper);
+        QCOMPARE(platform::user_option("display/colours").toString(), QString("Paper"));
+        set_colour_scheme(ColourScheme::ColourSets);
     }
 
     void piano_option_updates_the_start_screen() {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QProcess>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
@@ -120,6 +121,89 @@ private slots:
             for (int x = 0; x < page.width(); x += 2)
                 if (qGray(page.pixel(x, y)) < 40) ++black;
         QVERIFY2(black > 2000, qPrintable(QString::number(black)));
+    }
+
+    // The fun paper on the printer setup's paper: A4 in the C locale (its paper
+    // is A4), Letter when the setup chooses it; the drawing fills the page (its ink
+    // reaches across nine tenths of the width and most of the height), and the
+    // date is written as the locale writes dates.
+    void sheets_take_the_setup_paper_and_fill_the_page() {
+        test::UiFixture fx;
+        struct Paper {
+            QPageSize size;
+            const char* pdfinfo;
+        };
+        const Paper papers[] = {{platform::locale_paper_size(), "595 x 842 pts (A4)"},
+                                {QPageSize(QPageSize::Letter), "612 x 792 pts (letter)"}};
+        QCOMPARE(platform::locale_paper_size().id(), QPageSize::A4);  // the C locale's paper
+        for (const NotationStyle style : {NotationStyle::Engraved, NotationStyle::Classic}) {
+            for (const Paper& paper : papers) {
+                set_notation_style(style);
+                platform::current_printer().setPageSize(paper.size);
+                printed_.clear();
+                print_fun_paper_command();
+                QCOMPARE(printed_.size(), 1);
+                const QString info = run_tool("pdfinfo", {printed_[0]});
+                QVERIFY2(info.contains(paper.pdfinfo), qPrintable(info));
+                QVERIFY(pdf_text(printed_[0]).contains("SIGHT READING FUN PAPER - 12-13-2026"));
+
+                QTemporaryDir png;
+                QCOMPARE(QProcess::execute("pdftoppm", {"-r", "50", "-gray", "-png", "-singlefile", printed_[0],
+                                                        png.filePath("page")}), 0);
+                const QImage page(png.filePath("page.png"));
+                QVERIFY(!page.isNull());
+                int left = page.width(), right = -1, top = page.height(), bottom = -1;
+                for (int y = 0; y < page.height(); ++y)
+                    for (int x = 0; x < page.width(); ++x)
+                        if (qGray(page.pixel(x, y)) < 128) {
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                            top = std::min(top, y);
+                            bottom = std::max(bottom, y);
+                        }
+                const QString extent = QString("%1..%2 x %3..%4 of %5 x %6")
+                                           .arg(left).arg(right).arg(top).arg(bottom).arg(page.width()).arg(page.height());
+                QVERIFY2(right - left > 0.8 * page.width(), qPrintable(extent));
+                QVERIFY2(bottom - top > 0.75 * page.height(), qPrintable(extent));
+                // Centred across the page.
+                QVERIFY2(std::abs(left - (page.width() - 1 - right)) < page.width() / 20, qPrintable(extent));
+                if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
+                    page.save(QString::fromLocal8Bit(dir) + QString("/fun_paper_%1_%2.png")
+                                                                .arg(style == NotationStyle::Engraved ? "engraved" : "classic")
+                                                                .arg(paper.size.key()));
+            }
+        }
+        // A scale sheet fills the page's width.
+        platform::current_printer().setPageSize(platform::locale_paper_size());
+        for (const NotationStyle style : {NotationStyle::Engraved, NotationStyle::Classic}) {
+            set_notation_style(style);
+            printed_.clear();
+            QVERIFY(print_sheet("B Major Scale", [](Surface& s) { print_scale_sheet(s, false, "B", "B Major", ""); }));
+            QTemporaryDir png;
+            QCOMPARE(QProcess::execute("pdftoppm", {"-r", "50", "-gray", "-png", "-singlefile", printed_[0],
+                                                    png.filePath("page")}), 0);
+            const QImage page(png.filePath("page.png"));
+            int left = page.width(), right = -1;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    if (qGray(page.pixel(x, y)) < 128) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            QVERIFY2(right - left > 0.8 * page.width(), qPrintable(QString("%1..%2").arg(left).arg(right)));
+            if (const QByteArray dir = qgetenv("CLAVENOTE_SHOT_DIR"); !dir.isEmpty())
+                QProcess::execute("cp", {printed_[0], QString::fromLocal8Bit(dir) + QString("/b_major_scale_%1.pdf")
+                                                          .arg(style == NotationStyle::Engraved ? "engraved" : "classic")});
+        }
+        set_notation_style(NotationStyle::Classic);
+    }
+
+    void the_date_is_written_as_the_locale_writes_dates() {
+        const QDate d(2026, 12, 13);
+        QCOMPARE(sheet_date_text(d, QLocale::c()), QString("12-13-2026"));
+        QCOMPARE(sheet_date_text(d, QLocale(QLocale::German, QLocale::Germany)), QString("13.12.26"));
+        QCOMPARE(sheet_date_text(d, QLocale(QLocale::English, QLocale::UnitedKingdom)), QString("13/12/2026"));
+        QCOMPARE(sheet_date_text(d, QLocale(QLocale::English, QLocale::UnitedStates)), QString("12/13/26"));
     }
 
     void saying_no_or_cancelling_the_file_prints_nothing() {

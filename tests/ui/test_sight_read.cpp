@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "core/notation_style.h"
+
 #include "core/notation.h"
 #include "lessons/sight_read.h"
 #include "notation/drill_framework.h"
@@ -144,6 +146,41 @@ private slots:
                                                          .arg(bass ? "bass" : "treble", fault)));
             }
         }
+    }
+
+    // Engraved, the highest note of the advanced level (E6) stands clear of the
+    // menu bar above the window and the lowest (C2 / A3 at y 4410) clear of the
+    // answer buttons, down to the smallest window.
+    void the_highest_and_lowest_notes_keep_clear_of_the_menu_bar_and_the_buttons() {
+        test::UiFixture fx;
+        set_notation_style(NotationStyle::Engraved);
+        for (QSize size : {QSize(1016, 680), QSize(632, 400)}) {
+            SightReadWindow w("Treble ");
+            w.open_in_main_window();
+            w.resize(size);
+            QCoreApplication::processEvents();
+            auto& s = w.canvas()->surface();
+            draw_whole_note(s, lesson_note_x(true, 3, false, false), 210, "", 1, 2, 15, false);
+            draw_whole_note(s, lesson_note_x(true, 4, false, false), 4410, "", 1, 2, 15, false);
+            const QImage img = s.image().scaled(w.canvas()->size());
+            const QRgb back = platform::to_qcolor(s.back_colour()).rgb();
+            int top = img.height(), bottom = -1;
+            const int x0 = int(s.to_pixels(lesson_note_x(true, 3, false, false) - 500, 0).x());
+            const int x1 = int(s.to_pixels(lesson_note_x(true, 4, false, false) + 500, 0).x());
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
+                    if (img.pixel(x, y) != back) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            const QPoint canvas_top = w.canvas()->mapTo(&w, QPoint(0, 0));
+            const QString where = QString("%1x%2: ink %3..%4, canvas at %5, buttons at %6")
+                                      .arg(size.width()).arg(size.height()).arg(top).arg(bottom)
+                                      .arg(canvas_top.y()).arg(w.but[0]->geometry().top());
+            QVERIFY2(canvas_top.y() + top >= 6, qPrintable(where));
+            QVERIFY2(w.but[0]->geometry().top() - bottom >= 6, qPrintable(where));
+        }
+        set_notation_style(NotationStyle::Classic);
     }
 
     void do_re_mi_and_own_names_on_the_buttons() {
