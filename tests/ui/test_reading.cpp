@@ -350,6 +350,44 @@ private slots:
         platform::current_printer().setPageSize(QPageSize(QPageSize::A4));
     }
 
+    // The window at the two screen sizes with pieces of several levels: the music
+    // fills the view's width and stays inside it. With CLAVENOTE_SHOT_DIR set the
+    // pictures, each piece's MusicXML and a printed level-4 sheet go there too.
+    void the_window_at_two_sizes() {
+        test::UiFixture fx;
+        const QString shots = qEnvironmentVariable("CLAVENOTE_SHOT_DIR");
+        auto main = test::started_main_window();
+        for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+            main->resize(size);
+            for (const int level : {1, 2, 3, 4, 5, 6, 7, 8}) {
+                write_ini(QString("[reading]\nlevel=%1\nbars=8\nseed=%2\n").arg(level).arg(level * 101));
+                auto* w = test::open_from_menu<ReadingWindow>(*main, "reading_pieces");
+                QVERIFY(w);
+                QApplication::processEvents();
+                const PieceLayout& l = w->view()->layout();
+                QVERIFY(l.width > 0.8 * w->view()->width() - 2 * w->view()->margin());
+                for (const PlacedGlyph& g : l.glyphs) QVERIFY(g.right + w->view()->margin() <= w->view()->width());
+                if (!shots.isEmpty()) {
+                    test::save_shot(*main, QString("window_level%1_%2x%3").arg(level).arg(size.width()).arg(size.height()));
+                    if (size.width() == 1024) {
+                        QFile xml(QString("%1/level%2_seed%3.musicxml").arg(shots).arg(level).arg(w->piece().seed));
+                        QVERIFY(xml.open(QIODevice::WriteOnly));
+                        xml.write(QByteArray::fromStdString(piece_musicxml(w->piece(), "Level " + std::to_string(level))));
+                    }
+                }
+                QVERIFY(w->unload());
+            }
+        }
+        if (!shots.isEmpty()) {
+            reading::ReadingOptions o;
+            o.level = 4;
+            o.sheet_pieces = 6;
+            QVERIFY(print_reading_sheet(o, 400));
+            QFile::remove(shots + "/sheet_level4.pdf");
+            QVERIFY(QFile::copy(printed_.back(), shots + "/sheet_level4.pdf"));
+        }
+    }
+
     // Sixteen-bar pieces take more than one page; none is cut between pages.
     void a_long_sheet_goes_on_over_pages() {
         test::UiFixture fx;
