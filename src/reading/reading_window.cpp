@@ -244,11 +244,12 @@ ReadingWindow::ReadingWindow() {
     grid->addWidget(hands_, 0, 5);
     grid->addWidget(label(QStringLiteral("&Key:"), key_), 0, 6);
     grid->addWidget(key_, 0, 7);
-    grid->addWidget(label(QStringLiteral("Tem&po:"), tempo_), 1, 0);
+    grid->addWidget(label(QStringLiteral("Tempo:"), tempo_), 1, 0);
     grid->addWidget(tempo_, 1, 1);
     grid->addWidget(label(QStringLiteral("Seed:"), seed_), 1, 2);
     grid->addWidget(seed_, 1, 3);
     grid->addWidget(weak_, 1, 4, 1, 4);
+    grid->setColumnStretch(8, 1);  // on a wide window the choices stay together at the left
 
     auto* buttons = new QHBoxLayout;
     outer->addLayout(buttons);
