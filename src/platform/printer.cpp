@@ -171,6 +171,13 @@ bool PageSurface::end_document() {
     return done;
 }
 
+bool PageSurface::new_page() {
+    if (!painter()) return false;
+    const bool started = pdf_writer_ ? pdf_writer_->newPage() : current_printer().newPage();
+    if (!started && error_.isEmpty()) error_ = QStringLiteral("The printer did not start the next page.");
+    return started;
+}
+
 double PageSurface::device_width_twips() const {
     const QPrinter& p = current_printer();
     return p.pageLayout().paintRectPixels(p.resolution()).width() / twips_to_device(p);

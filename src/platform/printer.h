@@ -56,6 +56,9 @@ public:
     // Ends the document: the page is printed (or the PDF written). Gives false
     // and fills error() when the printer could not take it.
     bool end_document();
+    // Ends the page drawn so far and starts the next one of the same paper; false
+    // when the page could not start.
+    bool new_page();
     // False when the sheet could not start (no file chosen, printer refused).
     bool ok() const { return error_.isEmpty() && !cancelled_; }
     bool cancelled() const { return cancelled_; }

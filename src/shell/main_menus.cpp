@@ -30,6 +30,7 @@
 #include "scales/scale_identify.h"
 #include "scales/scale_menu.h"
 #include "printing/printing.h"
+#include "reading/reading_window.h"
 #include "settings/environment_dialog.h"
 #include "settings/language_dialog.h"
 #include "settings/midi_dialog.h"
@@ -214,6 +215,8 @@ void MainWindow::build_menus() {
             [] { print_scales_command(); });
     connect(add_item(print, "print_sight_reading_fun", QStringLiteral("&Sight Reading Fun")), &QAction::triggered,
             this, [] { print_fun_paper_command(); });
+    connect(add_item(print, "print_reading_pieces", QStringLiteral("&Reading Pieces...")), &QAction::triggered,
+            this, [] { print_reading_sheet_command(); });
     print->addSeparator();
     connect(add_item(print, "printer_setup", QStringLiteral("&Printer Setup")), &QAction::triggered, this,
             [] { printer_setup_command(); });
@@ -235,6 +238,15 @@ void MainWindow::build_menus() {
     connect(add_item(technical, "scale_identification", QStringLiteral("&Scale Identification")),
             &QAction::triggered, this, [] { open_scale_identify(); });
     technical->addSeparator();
+
+    QMenu* read_music = bar->addMenu(QStringLiteral("&Read Music"));
+    read_music->setObjectName(QStringLiteral("read_music_menu"));
+    read_music->addSeparator();
+    QAction* pieces = add_item(read_music, "reading_pieces", QStringLiteral("&Graded Pieces"));
+    connect(pieces, &QAction::triggered, this, [pieces] { open_reading_window(pieces); });
+    connect(add_item(read_music, "reading_print", QStringLiteral("&Print a Sheet of Pieces...")), &QAction::triggered,
+            this, [] { print_reading_sheet_command(); });
+    read_music->addSeparator();
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->addSeparator();
