@@ -59,9 +59,11 @@ install(TARGETS clavenote_midi clavenote_progress
   LIBRARY DESTINATION ${CLAVENOTE_PLUGIN_SUBDIR})
 
 # ---- tests and benchmarks that use the plug-ins directly ------------------------------
-if(TARGET ui_test_progress)
-  target_link_libraries(ui_test_progress PRIVATE clavenote_progress)
-endif()
+foreach(t ui_test_progress_history_file ui_test_progress_lessons)
+  if(TARGET ${t})
+    target_link_libraries(${t} PRIVATE clavenote_progress)
+  endif()
+endforeach()
 if(TARGET ui_test_file_kinds)
   target_link_libraries(ui_test_file_kinds PRIVATE clavenote_progress)
 endif()
