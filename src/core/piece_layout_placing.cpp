@@ -31,13 +31,14 @@ PieceLayout Engraver::place() {
         const int sys = int(si);
         const bool first_system = si == 0;
         const bool last_system = si + 1 == systems_.size();
-        // Stretch the bars to the width; the last system only if it is nearly full.
+        // Stretch the bars to the width. The systems share the bars evenly, so the
+        // last is stretched too; a piece on one short line keeps its natural spacing.
         const double start = left_ + header_width(first_system);
         double natural = 0, leads = 0;
         for (int b = first; b <= last; ++b) natural += plans_[std::size_t(b)].width, leads += plans_[std::size_t(b)].lead;
         const double room = width_ - start;
         double factor = (room - leads) / std::max(natural - leads, 1e-9);
-        if (last_system && natural < room * 0.7) factor = 1.0;
+        if (last_system && systems_.size() == 1 && natural < room * 0.7) factor = 1.0;
         factor = std::max(factor, 1.0);
 
         // Everything is first placed against its own staff's top line (y = 0).

@@ -3,7 +3,9 @@
 // and the bars of each system.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
+#include <vector>
 
 #include "core/piece_layout_engraver.h"
 
@@ -162,17 +164,42 @@ void Engraver::break_systems() {
         space_ *= width_ / need;
         width_ = need;
     }
-    std::size_t b = 0;
-    bool first = true;
-    while (b < plans_.size()) {
-        const double room = width_ - left_ - header_width(first);
+    // As few systems as the bars fill, then the bars shared out among them as
+    // evenly as their widths allow, so no system ends with a bar or two alone.
+    const std::size_t bars = plans_.size();
+    const auto room = [&](std::size_t system) { return width_ - left_ - header_width(system == 0); };
+    std::size_t count = 0;
+    for (std::size_t b = 0; b < bars; ++count) {
         double used = plans_[b].width;
         std::size_t e = b;
-        while (e + 1 < plans_.size() && used + plans_[e + 1].width <= room) used += plans_[++e].width;
-        systems_.push_back({int(b), int(e)});
+        while (e + 1 < bars && used + plans_[e + 1].width <= room(count)) used += plans_[++e].width;
         b = e + 1;
-        first = false;
     }
+    // cost[k][i]: the least sum of squared empty shares of k systems holding the first i bars.
+    const double none = std::numeric_limits<double>::infinity();
+    std::vector<std::vector<double>> cost(count + 1, std::vector<double>(bars + 1, none));
+    std::vector<std::vector<std::size_t>> start(count + 1, std::vector<std::size_t>(bars + 1, 0));
+    cost[0][0] = 0;
+    for (std::size_t k = 1; k <= count; ++k)
+        for (std::size_t i = 1; i <= bars; ++i) {
+            double used = 0;
+            for (std::size_t a = i; a-- > 0;) {
+                used += plans_[a].width;
+                if (used > room(k - 1)) break;
+                if (cost[k - 1][a] == none) continue;
+                const double empty = 1.0 - used / room(k - 1);
+                if (cost[k - 1][a] + empty * empty < cost[k][i]) {
+                    cost[k][i] = cost[k - 1][a] + empty * empty;
+                    start[k][i] = a;
+                }
+            }
+        }
+    std::vector<std::pair<int, int>> found;
+    for (std::size_t k = count, i = bars; k > 0; --k) {
+        found.push_back({int(start[k][i]), int(i) - 1});
+        i = start[k][i];
+    }
+    systems_.assign(found.rbegin(), found.rend());
 }
 
 }  // namespace cn::music::engraving

@@ -327,6 +327,28 @@ TEST(PieceLayout, GeneratedPiecesEngraveWithoutCollisions) {
     }
 }
 
+TEST(PieceLayout, SystemsShareTheBarsEvenly) {
+    // Bars of one width: as many systems as a full line needs, the bars shared out
+    // evenly (never seven and one), every system stretched to the width.
+    Piece p = one_bar({2, 4}, rhythm({"q", "q"}));
+    for (int i = 1; i < 8; ++i) p.bars.push_back(p.bars.front());
+    const PieceLayout one_line = lay_out_piece(p, 5000, 10);
+    ASSERT_EQ(one_line.systems.size(), 1u);
+    const double bar_width = one_line.systems[0].bar_lines[1] - one_line.systems[0].bar_lines[0];
+    // The first system, with the time signature, may hold one bar fewer.
+    struct Case { double bars_on_a_line; std::vector<int> sizes; };
+    const Case cases[] = {{7.5, {4, 4}}, {5.5, {4, 4}}, {3.5, {2, 3, 3}}, {8.5, {8}}};
+    for (const Case& c : cases) {
+        const double width = one_line.systems[0].music_left + c.bars_on_a_line * bar_width;
+        const PieceLayout l = lay_out_piece(p, width, 10);
+        std::vector<int> sizes;
+        for (const PlacedSystem& s : l.systems) sizes.push_back(s.last_bar - s.first_bar + 1);
+        EXPECT_EQ(sizes, c.sizes) << c.bars_on_a_line;
+        if (l.systems.size() > 1)
+            for (const PlacedSystem& s : l.systems) EXPECT_NEAR(s.bar_lines.back(), s.right, 1.0) << c.bars_on_a_line;
+    }
+}
+
 TEST(PieceLayout, NarrowWidthsShrinkTheMusicToOneBarASystem) {
     PieceRequest q;
     q.level = 8;

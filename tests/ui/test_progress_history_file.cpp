@@ -308,8 +308,10 @@ private slots:
         QVERIFY(!platform::progress_store().recording());
         QCOMPARE(notices.size(), 1);
         QVERIFY(notices[0].contains("another copy"));
-        QVERIFY(other.exec("ROLLBACK"));
         QCOMPARE(other.value("SELECT COUNT(*) FROM answers").toInt(), 0);
+        // Once the other program lets go, the answers held meanwhile are written.
+        QVERIFY(other.exec("ROLLBACK"));
+        QTRY_COMPARE_WITH_TIMEOUT(other.value("SELECT COUNT(*) FROM answers").toInt(), 3, 10000);
     }
 
 private:
