@@ -50,11 +50,12 @@ TEST_F(EngravingRules, LessonLinesBeginAStaffSpaceAfterTheClef) {
             draw_clef(staff_top, 14, 0, 0, r, bass);
             const int first = lesson_note_x(true, 1, c.wide, c.signs);
             draw_whole_note(r, first, 2520, c.name, 1, 10, 15, false);
-            ASSERT_GE(r.glyphs().size(), 2u);
-            const double clef_end = clef_right(r.glyphs()[0], bass);
-            const DrawOp& head = r.glyphs()[1];
+            const std::vector<DrawOp> glyphs = r.glyphs();
+            ASSERT_GE(glyphs.size(), 2u);
+            const double clef_end = clef_right(glyphs[0], bass);
+            const DrawOp& head = glyphs[1];
             double ink_left = head.x1 - head_half_width(true, head.em);
-            if (r.glyphs().size() > 2) ink_left = r.glyphs()[2].x1 - 0.214 * r.glyphs()[2].em;  // the sign
+            if (glyphs.size() > 2) ink_left = glyphs[2].x1 - 0.214 * glyphs[2].em;  // the sign
             EXPECT_GE(ink_left - clef_end, staff_line_spacing);
             // The line still ends where the classic line ends, and stays in order.
             const int count = c.wide ? 5 : 8;
