@@ -91,9 +91,11 @@ Run listen(const std::vector<float>& stream, const std::vector<std::vector<int>>
     cn::NoteListener listener(settings);
     const std::size_t block = 256;
     const auto started = std::chrono::steady_clock::now();
+    const std::vector<float> lead(rate / 4, 0.0f);  // listening starts before the first note
+    listener.feed(lead.data(), lead.size());
     for (std::size_t at = 0; at < stream.size(); at += block) {
         const double t = double(at) / rate;
-        const int item = int(std::floor((t + 0.8) / spacing));  // the question changes 0.2 s after a note ends
+        const int item = int(std::floor((t + 0.1) / spacing));  // the question changes 0.2 s after a note ends
         if (item >= 0 && item < int(expected.size())) {
             // The lesson's range: a little over three octaves around the question.
             const std::vector<int>& question = expected[std::size_t(item)];
@@ -109,7 +111,9 @@ Run listen(const std::vector<float>& stream, const std::vector<std::vector<int>>
             listener.set_own_sound(into >= 0.3 && into < 0.6);
         }
         const std::size_t n = std::min(block, stream.size() - at);
-        for (const cn::HeardAnswer& a : listener.feed(stream.data() + at, n)) {
+        for (cn::HeardAnswer a : listener.feed(stream.data() + at, n)) {
+            a.onset_sample -= std::int64_t(lead.size());
+            a.answer_sample -= std::int64_t(lead.size());
             const double onset = double(a.onset_sample) / rate;
             const int i = int(std::lround(onset / spacing));
             if (i < 0 || i >= int(expected.size()) || std::abs(onset - i * spacing) > 0.12) {

@@ -199,8 +199,9 @@ int partials_present(const float* samples, std::size_t count, int sample_rate, d
             const double f = nominal * (1 - 0.004 + (stretch + 0.008) * s / 4.0);
             peak = std::max(peak, magnitude_at(samples, count, sample_rate, f));
         }
-        const double side = 0.5 * (magnitude_at(samples, count, sample_rate, nominal - 0.5 * frequency) +
-                                   magnitude_at(samples, count, sample_rate, nominal + 0.5 * frequency));
+        // The quieter side: in a chord the other side may hold another note's partial.
+        const double side = std::min(magnitude_at(samples, count, sample_rate, nominal - 0.5 * frequency),
+                                     magnitude_at(samples, count, sample_rate, nominal + 0.5 * frequency));
         strongest = std::max(strongest, peak);
         found.push_back(peak > 2.5 * side ? peak : 0.0);
     }
@@ -278,7 +279,9 @@ void NoteListener::analyse_frame() {
     energy_history_[history_at_] = energy;
     history_at_ = (history_at_ + 1) % size;
 
-    const bool gated = own_sound_ || position_ < gate_until_;
+    // No attack in the first 50 ms: the sound already there when listening
+    // starts (a hum, a note still ringing) is no new note.
+    const bool gated = own_sound_ || position_ < gate_until_ || position_ < settings_.sample_rate / 20;
     if (gated) return;
     const double rise = std::pow(10.0, settings_.sensitivity_db / 10.0);
     const double floor = std::pow(10.0, (settings_.noise_floor_dbfs + 12) / 10.0);
@@ -320,13 +323,18 @@ bool NoteListener::judge(std::int64_t now, HeardAnswer& answer) {
         int lowest = *std::min_element(expected_.begin(), expected_.end());
         const double needed = std::max(0.08 * sample_rate, 8.0 * sample_rate / note_frequency(lowest, settings_.tuning_cents));
         if (double(x.size()) < needed) return false;
+        // Judged on the latest stretch of that length.
+        const std::size_t length = std::size_t(needed);
+        const float* latest = full.data() + (full.size() - length);
         bool all = true;
         for (int note : expected_) {
             std::vector<double> others;
             for (int other : expected_)
                 if (other != note) others.push_back(note_frequency(other, settings_.tuning_cents));
-            if (partials_present(full.data(), full.size(), sample_rate, note_frequency(note, settings_.tuning_cents), 8,
-                                 0.05, others) < 2)
+            const double f = note_frequency(note, settings_.tuning_cents);
+            // Three partials of its own, and five of its eight, standing out.
+            if (partials_present(latest, length, sample_rate, f, 8, 0.05, others) < 3 ||
+                partials_present(latest, length, sample_rate, f, 8, 0.05) < 5)
                 all = false;
         }
         if (all) {
@@ -337,6 +345,8 @@ bool NoteListener::judge(std::int64_t now, HeardAnswer& answer) {
             pending_ = false;
             return true;
         }
+        // Not the chord (yet): the pitch heard answers only as the attack is let go.
+        if (now - onset_ + hop_ <= std::int64_t(give_up_seconds * sample_rate)) return false;
     }
     int evaluated = -1;
     double lag = 0;
@@ -365,7 +375,7 @@ bool NoteListener::judge(std::int64_t now, HeardAnswer& answer) {
             estimate_from(x.data(), x.size(), sample_rate, expected, expected, settings_.tuning_cents, nullptr, nullptr);
         if (own.note == expected && own.clarity >= std::max(clarity_needed, 0.95 * e.clarity) &&
             partials_present(full.data(), full.size(), sample_rate, note_frequency(expected, settings_.tuning_cents), 8,
-                             0.05, {note_frequency(heard, settings_.tuning_cents)}) >= 2) {
+                             0.05, {note_frequency(heard, settings_.tuning_cents)}) >= 3) {
             heard = expected;
             e.cents = own.cents;
         }
