@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Rendered piano notes for the listening tests and benchmark: our MIDI files,
 # played by FluidSynth through Debian's SoundFonts into WAV files of the build tree.
-find_program(CLAVENOTE_FLUIDSYNTH_PROGRAM fluidsynth)
+find_program(CLAVENOTE_FLUIDSYNTH_PROGRAM fluidsynth REQUIRED)
 set(CLAVENOTE_SOUNDFONT_DIR /usr/share/sounds/sf2)
 set(CLAVENOTE_PIANO_DIR ${CMAKE_BINARY_DIR}/piano)
 add_executable(make_piano_midi tools/make_piano_midi.cpp)
