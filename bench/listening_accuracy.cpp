@@ -160,6 +160,9 @@ std::vector<float> mixed(const std::vector<float>& notes, int items, double snr,
     return out;
 }
 
+// The register groups reported, and the two spans the targets name.
+const char* span_name(int note) { return note < 33 ? "A0-G#1" : "A1-C8"; }
+
 const char* register_name(int note) {
     if (note <= 35) return "A0-B1";
     if (note <= 59) return "C2-B3";
@@ -193,7 +196,7 @@ int main(int argc, char** argv) {
         for (bool own_tone : {false, true}) {
             if (quick && own_tone) continue;
             std::map<std::string, Tally> tally;
-            std::map<std::string, int> misses;
+            int stray = 0;  // answers where no note began
             unsigned seed = 1;
             for (const char* font : {"FluidR3_GM", "TimGM6mb"}) {
                 for (int velocity : {40, 80, 120}) {
@@ -203,16 +206,22 @@ int main(int argc, char** argv) {
                     std::vector<std::vector<int>> right;
                     for (int k = 21; k <= 108; ++k) right.push_back({k});
                     const Run r = listen(stream, right, 0, 0, own_tone);
+                    stray += r.stray;
                     cpu += r.cpu_seconds;
                     audio += r.audio_seconds;
                     for (int k = 21; k <= 108; ++k) {
-                        Tally& t = tally[register_name(k)];
                         const std::size_t i = std::size_t(k - 21);
-                        ++t.right;
-                        if (r.answered[i] == k) {
-                            ++t.accepted;
-                            t.latency.push_back(r.latency_ms[i]);
-                        } else if (std::getenv("LISTEN_VERBOSE"))
+                        for (const std::string name : {std::string(register_name(k)), std::string(span_name(k)),
+                                                       k == 33 ? std::string("A1") : k == 60 ? std::string("C4") : ""}) {
+                            if (name.empty()) continue;
+                            Tally& t = tally[name];
+                            ++t.right;
+                            if (r.answered[i] == k) {
+                                ++t.accepted;
+                                t.latency.push_back(r.latency_ms[i]);
+                            }
+                        }
+                        if (r.answered[i] != k && std::getenv("LISTEN_VERBOSE"))
                             std::fprintf(stderr, "%s %d snr %.0f tone %d: key %d heard %d\n", font, velocity, snr,
                                          own_tone, k, r.answered[i]);
                     }
@@ -223,10 +232,12 @@ int main(int argc, char** argv) {
                         const Run w = listen(stream, wrong, 0, 0, own_tone);
                         for (int k = 21; k <= 108; ++k) {
                             if (k + away < 21 || k + away > 108) continue;
-                            Tally& t = tally[register_name(k)];
-                            ++t.wrong;
-                            if (w.answered[std::size_t(k - 21)] != k + away) ++t.rejected;
-                            else if (std::getenv("LISTEN_VERBOSE"))
+                            for (const char* name : {register_name(k), span_name(k)}) {
+                                Tally& t = tally[name];
+                                ++t.wrong;
+                                if (w.answered[std::size_t(k - 21)] != k + away) ++t.rejected;
+                            }
+                            if (w.answered[std::size_t(k - 21)] == k + away && std::getenv("LISTEN_VERBOSE"))
                                 std::fprintf(stderr, "%s %d snr %.0f: key %d taken for %d\n", font, velocity, snr, k,
                                              k + away);
                         }
@@ -240,7 +251,12 @@ int main(int argc, char** argv) {
                 std::printf(" %4.1f/%4.1f/%3.0f", 100.0 * t.accepted / std::max(1, t.right),
                             100.0 * t.rejected / std::max(1, t.wrong), median(t.latency));
             }
-            std::printf("\n");
+            std::printf("   A0-G#1 %.1f/%.1f, A1-C8 %.1f/%.1f, median ms at A1 %.0f, at C4 %.0f; %d answers where no note began\n",
+                        100.0 * tally["A0-G#1"].accepted / std::max(1, tally["A0-G#1"].right),
+                        100.0 * tally["A0-G#1"].rejected / std::max(1, tally["A0-G#1"].wrong),
+                        100.0 * tally["A1-C8"].accepted / std::max(1, tally["A1-C8"].right),
+                        100.0 * tally["A1-C8"].rejected / std::max(1, tally["A1-C8"].wrong), median(tally["A1"].latency),
+                        median(tally["C4"].latency), stray);
             std::fflush(stdout);
         }
     }
