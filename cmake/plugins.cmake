@@ -2,6 +2,7 @@
 # The program's plug-ins: the code that brings large libraries with it, opened
 # only when first needed (src/platform/plugins.h):
 #   clavenote_midi      the MIDI keyboard's port: RtMidi, JACK, the ALSA sequencer
+#   clavenote_capture   the microphone's stream: RtAudio (JACK, PulseAudio, ALSA)
 #   clavenote_progress  the answer history and the Progress window: Qt SQL, Qt Charts
 # They live in <libdir>/clavenote, in the build tree as in an installed program, and
 # the program finds them there from its own folder.
@@ -38,6 +39,30 @@ set_target_properties(clavenote_midi PROPERTIES
   VISIBILITY_INLINES_HIDDEN ON
   LIBRARY_OUTPUT_DIRECTORY ${CLAVENOTE_STAGE_PLUGINS})
 
+# ---- the microphone's capture --------------------------------------------------------
+pkg_check_modules(RTAUDIO REQUIRED IMPORTED_TARGET rtaudio)
+add_library(clavenote_capture MODULE src/capture/capture_port_plugin.cpp)
+target_include_directories(clavenote_capture PRIVATE src)
+target_link_libraries(clavenote_capture PRIVATE PkgConfig::RTAUDIO)
+target_link_options(clavenote_capture PRIVATE LINKER:--no-undefined)
+set_target_properties(clavenote_capture PROPERTIES
+  AUTOMOC OFF
+  PREFIX lib
+  CXX_VISIBILITY_PRESET hidden
+  VISIBILITY_INLINES_HIDDEN ON
+  LIBRARY_OUTPUT_DIRECTORY ${CLAVENOTE_STAGE_PLUGINS})
+
+# The capture with real parts: a PulseAudio null sink of the test's own, notes played into it.
+if(CLAVENOTE_TESTS)
+  add_executable(capture_probe tests/capture/capture_probe.cpp)
+  target_link_libraries(capture_probe PRIVATE clavenote_core ${CMAKE_DL_LIBS})
+  set_target_properties(capture_probe PROPERTIES AUTOMOC OFF)
+  add_dependencies(capture_probe clavenote_capture clavenote_piano_tests)
+  add_test(NAME capture_null_sink COMMAND ${CMAKE_SOURCE_DIR}/tests/capture/null_sink.sh
+    $<TARGET_FILE:capture_probe> $<TARGET_FILE:clavenote_capture> ${CLAVENOTE_PIANO_DIR}/test_notes.wav)
+  set_tests_properties(capture_null_sink PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+endif()
+
 # ---- the answer history and the Progress window -----------------------------------
 # A shared library rather than a module: the tests of the history and the window
 # link it directly.
@@ -53,9 +78,9 @@ target_link_libraries(clavenote_progress PRIVATE Qt6::Widgets Qt6::Sql Qt6::Char
 target_link_libraries(clavenote_progress INTERFACE clavenote_ui)
 set_target_properties(clavenote_progress PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CLAVENOTE_STAGE_PLUGINS})
-add_dependencies(clavenote clavenote_midi clavenote_progress)
+add_dependencies(clavenote clavenote_midi clavenote_capture clavenote_progress)
 
-install(TARGETS clavenote_midi clavenote_progress
+install(TARGETS clavenote_midi clavenote_capture clavenote_progress
   LIBRARY DESTINATION ${CLAVENOTE_PLUGIN_SUBDIR})
 
 # ---- tests and benchmarks that use the plug-ins directly ------------------------------

@@ -17,7 +17,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-oflb-euterpe lilypond-fonts
   poppler-utils lilypond
   clang libclang-rt-14-dev
-  librtmidi-dev jackd2
+  librtmidi-dev librtaudio-dev jackd2 fluidsynth
   desktop-file-utils appstream dpkg-dev lintian file groff-base pulseaudio pulseaudio-utils timgm6mb-soundfont
   ccache mold
 )
