@@ -23,14 +23,9 @@
 
 using namespace cn;
 
-namespace {
+using test::run_tool;
 
-QString run_tool(const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(30000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+namespace {
 
 int page_count(const QString& pdf) {
     const QString info = run_tool("pdfinfo", {pdf});

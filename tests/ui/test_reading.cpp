@@ -30,14 +30,9 @@
 using namespace cn;
 using namespace cn::music;
 
-namespace {
+using test::run_tool;
 
-QString run_tool(const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(30000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+namespace {
 
 void write_ini(const QString& text) {
     QFile f(platform::user_options_path());

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -67,6 +68,15 @@ template <class W>
 W* open_from_menu(MainWindow& main, const QString& item) {
     main.menu_item(item)->trigger();
     return front_window<W>(main);
+}
+
+// What a command-line tool (poppler's pdfinfo, pdftotext, pdffonts) prints; empty
+// when it does not end within 30 s.
+inline QString run_tool(const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Saves a picture of a window as <name>.png when CLAVENOTE_SHOT_DIR names a folder,
