@@ -88,6 +88,12 @@ QString program_folder() {
     return with_slash(QDir::cleanPath(beside));
 }
 
+QString documents_folder() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
+    return dir;
+}
+
 QString user_folder() {
     QString path;
     const QByteArray env = qgetenv("CLAVENOTE_HOME");

@@ -18,6 +18,9 @@ QString program_folder();
 // The user's own folder for "cnwin.set", "cnwin.ss" and "midi_tmp", ending in a
 // slash; created when missing. CLAVENOTE_HOME overrides.
 QString user_folder();
+// Where files the user saves (PDF sheets, exports) are suggested: the desktop's
+// documents folder, or the home folder when there is none.
+QString documents_folder();
 // The working folder for generated MIDI files, ending in a slash.
 QString midi_temp_folder();
 // Creates the working folder; an existing folder is fine.

@@ -13,7 +13,6 @@
 #include <QPrinter>
 #include <QPageSize>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 #include <cmath>
 #include <cstdint>
 #include <langinfo.h>
@@ -21,6 +20,7 @@
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/music_font.h"
+#include "platform/window_helpers.h"
 
 namespace cn::platform {
 
@@ -32,12 +32,6 @@ constexpr double dots_per_inch = 300.0;  // a draw width of 1
 PdfFileChooser& pdf_chooser() {
     static PdfFileChooser chooser;
     return chooser;
-}
-
-QString documents_folder() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
-    return dir;
 }
 
 QString ask_pdf_file(const QString& sheet_name) {
@@ -95,18 +89,8 @@ void show_printer_setup(QWidget* parent) {
 void set_pdf_file_chooser(PdfFileChooser chooser) { pdf_chooser() = std::move(chooser); }
 
 void prepare_pdf_file_dialog(QFileDialog& dialog, const QString& suggested) {
-    dialog.setWindowTitle(QStringLiteral("Print to PDF File"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("PDF files (*.pdf)"));
-    // The dialog adds ".pdf" itself, so its question about an existing file is
-    // asked about the file that will really be written; its own widgets do that
-    // on every desktop.
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.setDirectory(QFileInfo(suggested).absolutePath());
-    dialog.selectFile(QFileInfo(suggested).fileName());
+    prepare_save_file_dialog(dialog, QStringLiteral("Print to PDF File"), QStringLiteral("PDF files (*.pdf)"),
+                             QStringLiteral("pdf"), suggested);
 }
 
 PageSurface::PageSurface(const QString& sheet_name) : sheet_name_(sheet_name) {

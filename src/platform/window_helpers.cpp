@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -299,6 +301,22 @@ void pause_seconds(double seconds) {
     filter.begin();
     clock().wait_handling(seconds, [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
     filter.end();
+}
+
+void prepare_save_file_dialog(QFileDialog& dialog, const QString& title, const QString& name_filter,
+                              const QString& suffix, const QString& suggested) {
+    dialog.setWindowTitle(title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(name_filter);
+    // The dialog adds the suffix itself, so its question about an existing file is
+    // asked about the file that will really be written; its own widgets do that on
+    // every desktop.
+    dialog.setDefaultSuffix(suffix);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setDirectory(QFileInfo(suggested).absolutePath());
+    dialog.selectFile(QFileInfo(suggested).fileName());
 }
 
 }  // namespace cn::platform

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 
+class QFileDialog;
 class QWidget;
 
 namespace cn::platform {
@@ -45,5 +47,11 @@ void trim_system_menu(QWidget& w);
 void pause_seconds(double seconds);
 // True while a pause runs.
 bool pausing();
+
+// Sets up a save dialog of the program's own widgets for one kind of file: it adds
+// the suffix to a name without it before asking about an existing file, and opens
+// in the suggested file's folder with its name filled in.
+void prepare_save_file_dialog(QFileDialog& dialog, const QString& title, const QString& name_filter,
+                              const QString& suffix, const QString& suggested);
 
 }  // namespace cn::platform

@@ -21,7 +21,6 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -33,6 +32,7 @@
 #include "core/notation.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/progress_store.h"
 #include "state/program_state.h"
@@ -352,9 +352,7 @@ void ProgressWindow::show_chart() {
 }
 
 void ProgressWindow::export_clicked() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
-    const QString suggested = QDir(dir).filePath(QStringLiteral("clavenote-progress.csv"));
+    const QString suggested = QDir(documents_folder()).filePath(QStringLiteral("clavenote-progress.csv"));
     QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export Progress"), suggested,
                                                 QStringLiteral("CSV files (*.csv)"));
     if (file.isEmpty()) return;

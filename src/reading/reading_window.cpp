@@ -16,7 +16,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -64,22 +63,11 @@ MusicXmlFileChooser& xml_chooser() {
 QString ask_musicxml_file(const QString& suggested) {
     if (xml_chooser()) return xml_chooser()(suggested);
     QFileDialog dialog;
-    dialog.setWindowTitle(QStringLiteral("Save as MusicXML"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("MusicXML files (*.musicxml)"));
-    dialog.setDefaultSuffix(QStringLiteral("musicxml"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDirectory(QFileInfo(suggested).absolutePath());
-    dialog.selectFile(QFileInfo(suggested).fileName());
+    platform::prepare_save_file_dialog(dialog, QStringLiteral("Save as MusicXML"),
+                                       QStringLiteral("MusicXML files (*.musicxml)"), QStringLiteral("musicxml"),
+                                       suggested);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles().value(0);
-}
-
-QString documents_folder() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::homePath();
-    return dir;
 }
 
 std::uint32_t new_seed(std::uint32_t other_than) {
@@ -425,7 +413,7 @@ void ReadingWindow::follow_sound() {
 
 void ReadingWindow::save_musicxml() {
     const QString name = QStringLiteral("Reading level %1 seed %2.musicxml").arg(piece_.level).arg(piece_.seed);
-    const QString file = ask_musicxml_file(QDir(documents_folder()).filePath(name));
+    const QString file = ask_musicxml_file(QDir(platform::documents_folder()).filePath(name));
     if (file.isEmpty()) return;
     QString why;
     const std::string xml = piece_musicxml(piece_, piece_title(piece_).toStdString());

@@ -106,16 +106,9 @@ private slots:
         QVERIFY2(engraved.contains(" yes "), qPrintable(engraved));
         QVERIFY(music_font_row(printed_[1]).isEmpty());
         // At 300 dpi the clefs and heads are solid black, not blurred.
-        QTemporaryDir png;
-        QCOMPARE(QProcess::execute("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", printed_[0],
-                                                png.filePath("page")}), 0);
-        const QImage page(png.filePath("page.png"));
-        QVERIFY(!page.isNull());
-        int black = 0;
-        for (int y = 0; y < page.height(); y += 2)
-            for (int x = 0; x < page.width(); x += 2)
-                if (qGray(page.pixel(x, y)) < 40) ++black;
-        QVERIFY2(black > 2000, qPrintable(QString::number(black)));
+        const std::optional<int> black = test::dark_pixels(printed_[0], 300);
+        QVERIFY(black);
+        QVERIFY2(*black > 2000, qPrintable(QString::number(*black)));
     }
 
     // The fun paper on the printer setup's paper: A4 in the C locale (its paper

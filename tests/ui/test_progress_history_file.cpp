@@ -8,8 +8,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sched.h>
-#include <sys/mount.h>
 
 #include "core/notation_style.h"
 #include "core/weak_notes.h"
@@ -64,15 +62,6 @@ QByteArray bytes_of(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A small tmpfs of the test's own at folder (in a mount namespace of its own);
-// false where mounting is not allowed.
-bool mount_small_disk(const QString& folder) {
-    static bool own_namespace = ::unshare(CLONE_NEWNS) == 0 &&
-                                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    if (!own_namespace) return false;
-    QDir().mkpath(folder);
-    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=512k,mode=700") == 0;
-}
 
 }  // namespace
 
@@ -247,7 +236,7 @@ private slots:
     void recording_resumes_by_itself_once_a_full_disk_has_room_again() {
         test::UiFixture fx;
         const QString disk = fx.home_file("disk");
-        if (!mount_small_disk(disk)) QSKIP("a tmpfs cannot be mounted here (needs root); the resume is not tested");
+        if (!test::mount_tmpfs(disk, "512k")) QSKIP("a tmpfs cannot be mounted here (needs root); the resume is not tested");
         struct Unmount {
             QString folder;
             ~Unmount() { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); }

@@ -330,17 +330,9 @@ private slots:
             for (const QString& row : run_tool("pdffonts", {pdf}).split('\n'))
                 if (row.startsWith("Euterpe") && row.simplified().contains(" yes ")) embedded = true;
             QVERIFY2(embedded, qPrintable(run_tool("pdffonts", {pdf})));
-            QTemporaryDir png;
-            QCOMPARE(QProcess::execute("pdftoppm", {"-r", "300", "-gray", "-png", "-f", "1", "-singlefile", pdf,
-                                                    png.filePath("page")}),
-                     0);
-            const QImage page(png.filePath("page.png"));
-            QVERIFY(!page.isNull());
-            int black = 0;
-            for (int y = 0; y < page.height(); y += 2)
-                for (int x = 0; x < page.width(); x += 2)
-                    if (qGray(page.pixel(x, y)) < 40) ++black;
-            QVERIFY2(black > 20000, qPrintable(QString::number(black)));
+            const std::optional<int> black = test::dark_pixels(pdf, 300);
+            QVERIFY(black);
+            QVERIFY2(*black > 20000, qPrintable(QString::number(*black)));
         }
         platform::current_printer().setPageSize(QPageSize(QPageSize::A4));
     }

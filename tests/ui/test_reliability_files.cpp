@@ -14,8 +14,6 @@
 #include <QtTest>
 #include <csignal>
 #include <cstring>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,16 +73,9 @@ private:
     size_t written_ = 0;
 };
 
-// Mounts a small tmpfs on the folder, in a mount namespace of this thread's own
-// (so nothing outside the test sees it), and fills it up. False where the test
-// may not mount (not root, no namespaces): the injected fault is used then.
-bool mount_full_disk(const QString& folder) {
-    static bool own_namespace = ::unshare(CLONE_NEWNS) == 0 &&
-                                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    if (!own_namespace) return false;
-    QDir().mkpath(folder);
-    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k,mode=700") == 0;
-}
+// A small tmpfs on the folder, filled up by the test. False where the test may not
+// mount (not root, no namespaces): the injected fault is used then.
+bool mount_full_disk(const QString& folder) { return test::mount_tmpfs(folder, "64k"); }
 
 void fill_up(const QString& folder) {
     QFile filler(folder + "/filler");

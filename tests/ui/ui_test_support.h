@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <vector>
 
 #include "platform/audio_engine.h"
@@ -77,6 +81,34 @@ inline QString run_tool(const QString& tool, const QStringList& args) {
     p.start(tool, args);
     if (!p.waitForFinished(30000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The dark pixels (grey under 40) of a PDF's first page drawn by poppler's pdftoppm
+// at dpi, counted on every second row and column; nothing when it cannot be drawn.
+inline std::optional<int> dark_pixels(const QString& pdf, int dpi) {
+    QTemporaryDir png;
+    if (QProcess::execute("pdftoppm", {"-r", QString::number(dpi), "-gray", "-png", "-f", "1", "-singlefile", pdf,
+                                       png.filePath("page")}) != 0)
+        return std::nullopt;
+    const QImage page(png.filePath("page.png"));
+    if (page.isNull()) return std::nullopt;
+    int black = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            if (qGray(page.pixel(x, y)) < 40) ++black;
+    return black;
+}
+
+// Mounts a tmpfs of the given size ("64k") on folder, in a mount namespace of the
+// test's own so nothing outside the test sees it; false where the test may not
+// mount (not root, no namespaces).
+inline bool mount_tmpfs(const QString& folder, const char* size) {
+    static const bool own_namespace = ::unshare(CLONE_NEWNS) == 0 &&
+                                      ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (!own_namespace) return false;
+    QDir().mkpath(folder);
+    const QByteArray options = QByteArray("size=") + size + ",mode=700";
+    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
 }
 
 // Saves a picture of a window as <name>.png when CLAVENOTE_SHOT_DIR names a folder,
